@@ -1,0 +1,32 @@
+# Common flags for every target of ours.
+add_library(lark_options INTERFACE)
+target_compile_options(lark_options INTERFACE -Wall -Wextra)
+if(LARK_SANITIZE)
+  target_compile_options(lark_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+  target_link_options(lark_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# lark_layer_library(NAME DIRS... ) collects the sources under the given folders of src/.
+function(lark_glob_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# lark_layer_include(NAME DIRS...) makes an include root holding only the given folders of src/,
+# as links, so a target sees its own layer and those below it and nothing else.
+function(lark_layer_include name)
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
+  foreach(dir IN LISTS ARGN)
+    get_filename_component(parent ${root}/${dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${dir})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${dir} ${root}/${dir} SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,25 @@
+// Logging for every layer, kept free of the logging library's headers.
+// Tests can count errors through a sink, so "logs one error" is checkable.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace plat::log {
+
+enum class Level { Debug, Info, Warn, Error };
+
+void Write(Level level, std::string_view message);
+inline void Debug(std::string_view m) { Write(Level::Debug, m); }
+inline void Info(std::string_view m) { Write(Level::Info, m); }
+inline void Warn(std::string_view m) { Write(Level::Warn, m); }
+inline void Error(std::string_view m) { Write(Level::Error, m); }
+
+// Receives every message as well as the console; returns a previous sink to restore.
+using Sink = std::function<void(Level, std::string_view)>;
+Sink SetSink(Sink sink);
+// Messages below this level are not printed (the sink still sees them).
+void SetConsoleLevel(Level level);
+
+}  // namespace plat::log
