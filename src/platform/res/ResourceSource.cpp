@@ -1,0 +1,75 @@
+#include "platform/res/ResourceSource.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace plat::res {
+
+namespace {
+Loader& CurrentLoader() {
+  static Loader loader;
+  return loader;
+}
+}  // namespace
+
+const std::vector<std::string>& ExtensionsFor(AssetType type) {
+  static const std::vector<std::string> any = {"", ".json", ".png", ".wav", ".ogg",
+                                               ".tsv", ".txt", ".bytes"};
+  static const std::vector<std::string> tmpl = {".json", ""};
+  static const std::vector<std::string> image = {".png", ".jpg", ""};
+  static const std::vector<std::string> audio = {".wav", ".ogg", ""};
+  static const std::vector<std::string> text = {".txt", ".tsv", ".json", ""};
+  static const std::vector<std::string> bytes = {".bytes", ""};
+  switch (type) {
+    case AssetType::Template: return tmpl;
+    case AssetType::Image: return image;
+    case AssetType::Audio: return audio;
+    case AssetType::Text: return text;
+    case AssetType::Bytes: return bytes;
+    case AssetType::Any: break;
+  }
+  return any;
+}
+
+bool IsSafeRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part) {
+      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == '.' || c == '_' || c == '-';
+      if (!ok) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<Bytes> ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+std::optional<Bytes> FolderSource::Read(std::string_view path, AssetType type) {
+  if (!IsSafeRelativePath(path)) return std::nullopt;
+  for (const auto& ext : ExtensionsFor(type)) {
+    if (auto data = ReadFile(root_ + "/" + std::string(path) + ext)) return data;
+  }
+  return std::nullopt;
+}
+
+void SetLoader(Loader loader) { CurrentLoader() = std::move(loader); }
+
+std::optional<Bytes> Load(std::string_view path, AssetType type) {
+  if (!CurrentLoader()) return std::nullopt;
+  return CurrentLoader()(path, type);
+}
+
+}  // namespace plat::res
