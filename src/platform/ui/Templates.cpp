@@ -99,7 +99,9 @@ class JsonProps final : public Props {
   }
   template <typename T>
   T Wrong(std::string_view key, const char* expected, T def) const {
-    ctx_.Fail(where_, "'" + std::string(key) + "' must be " + expected);
+    std::string msg(1, '\'');
+    msg.append(key).append("' must be ").append(expected);
+    ctx_.Fail(where_, msg);
     return def;
   }
   const json& j_;
