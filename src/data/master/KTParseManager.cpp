@@ -1,0 +1,127 @@
+#include "data/master/KTParseManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/master/MasterArchive.h"
+#include "lark/MasterSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/WorkerPool.h"
+
+namespace Lark {
+
+plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,
+                                                       const std::string& temp_dir) {
+  return GetUnzipData(received, temp_dir, lark::build::kMasterScrambleKey);
+}
+
+plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,
+                                                       const std::string& temp_dir, uint8_t key) {
+  if (!temp_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(temp_dir, ec);
+    std::ofstream f(std::filesystem::path(temp_dir) / "data.zip",
+                    std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(received.data()),
+            static_cast<std::streamsize>(received.size()));
+    if (!f) plat::log::Warn("cannot write the temporary data.zip");
+  }
+  plat::log::Info("Total bytes: " + std::to_string(received.size()));
+  auto entry = master::FirstEntry(received);
+  if (!entry) return plat::Fail(entry.error());
+  if (entry->empty()) return std::string();
+  return master::ScrambleUtf16(*entry, key);
+}
+
+namespace {
+
+// The work handed to the pool is built outside the coroutine body: lambdas inside a co_await
+// expression are miscompiled by GCC 12.
+using Doc = std::shared_ptr<const master::MasterDocument>;
+using DocResult = plat::Result<Doc>;
+using Names = plat::Result<std::vector<std::string>>;
+using Fields = plat::Result<std::vector<std::vector<std::string>>>;
+
+plat::Async<DocResult> ParseOnPool(plat::WorkerPool& pool, std::string text) {
+  return pool.Run([t = std::make_shared<std::string>(std::move(text))]() -> DocResult {
+    auto d = master::MasterDocument::Parse(std::move(*t));
+    if (!d) return plat::Fail(d.error());
+    return Doc(std::move(*d));
+  });
+}
+
+plat::Async<Names> NamesOnPool(plat::WorkerPool& pool, Doc doc, size_t i) {
+  return pool.Run([doc, i] { return doc->ColumnNames(i); });
+}
+
+plat::Async<Names> AttributesOnPool(plat::WorkerPool& pool, Doc doc, size_t i) {
+  return pool.Run([doc, i] { return doc->ColumnAttributes(i); });
+}
+
+plat::Async<Fields> FieldsOnPool(plat::WorkerPool& pool, Doc doc, size_t i, size_t columns) {
+  return pool.Run([doc, i, columns] { return doc->FieldData(i, columns); });
+}
+
+}  // namespace
+
+plat::Routine KTParseManager::StartParseData(DownloadTypes type, std::string text,
+                                             MasterTableWriter& writer, OnCompleteRequest done) {
+  auto& workers = plat::Engine::Current()->Workers();
+  auto parse_job = ParseOnPool(workers, std::move(text));
+  DocResult parsed = co_await parse_job;
+  if (!parsed) {
+    plat::log::Error(parsed.error());
+    if (done) done(type, plat::Fail(parsed.error()));
+    co_return;
+  }
+  Doc doc = std::move(*parsed);
+
+  std::string first_error;
+  auto fail = [&](const std::string& m) {
+    plat::log::Error(m);
+    if (first_error.empty()) first_error = m;
+  };
+  for (size_t i = 0; i < doc->TableCount(); ++i) {
+    if (doc->IsEmpty(i)) continue;
+    master::TableLists lists;
+    lists.name = doc->TableName(i);
+    auto names_job = NamesOnPool(workers, doc, i);
+    Names names = co_await names_job;
+    if (!names) {
+      fail(names.error());
+      continue;
+    }
+    auto attrs_job = AttributesOnPool(workers, doc, i);
+    Names attrs = co_await attrs_job;
+    if (!attrs) {
+      fail(attrs.error());
+      continue;
+    }
+    if (attrs->size() != names->size()) {
+      fail("master table '" + lists.name + "' has " + std::to_string(names->size()) +
+           " column names and " + std::to_string(attrs->size()) + " declarations");
+      continue;
+    }
+    const size_t columns = names->size();
+    auto fields_job = FieldsOnPool(workers, doc, i, columns);
+    Fields fields = co_await fields_job;
+    if (!fields) {
+      fail(fields.error());
+      continue;
+    }
+    lists.columns = std::move(*names);
+    lists.attributes = std::move(*attrs);
+    lists.fields = std::move(*fields);
+    if (auto w = writer.ReplaceTable(lists); !w)
+      fail("master table '" + lists.name + "' was not written: " + w.error());
+  }
+  if (done) {
+    if (first_error.empty())
+      done(type, plat::Result<void>());
+    else
+      done(type, plat::Fail(first_error));
+  }
+}
+
+}  // namespace Lark

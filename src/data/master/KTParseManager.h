@@ -1,0 +1,45 @@
+// Turns a downloaded master archive into database tables. The JSON is parsed and each table's
+// three lists are built on the worker pool, one after another, while the routine waits and
+// frames go on; each table is then written on the main thread through the table writer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/master/MasterDocument.h"
+#include "platform/core/Result.h"
+#include "platform/core/Routine.h"
+
+namespace Lark {
+
+enum class DownloadTypes { None = 0, Version = 1, Game = 2 };
+
+// Where parsed tables go: the data layer replaces the table (drop, create, insert) in one
+// transaction, so a failure leaves the old table as it was.
+class MasterTableWriter {
+ public:
+  virtual ~MasterTableWriter() = default;
+  virtual plat::Result<void> ReplaceTable(const master::TableLists& table) = 0;
+};
+
+class KTParseManager {
+ public:
+  // Called once per parse; a failure means at least one table was not written.
+  using OnCompleteRequest = std::function<void(DownloadTypes, const plat::Result<void>&)>;
+
+  // Writes the bytes as "data.zip" under `temp_dir` and returns the unscrambled text of the
+  // first entry, or "" when the archive has none.
+  static plat::Result<std::string> GetUnzipData(const std::vector<uint8_t>& received,
+                                                const std::string& temp_dir);
+  static plat::Result<std::string> GetUnzipData(const std::vector<uint8_t>& received,
+                                                const std::string& temp_dir, uint8_t key);
+
+  // A routine; run it in the owner's runner. Every table is attempted even after one failed.
+  static plat::Routine StartParseData(DownloadTypes type, std::string text,
+                                      MasterTableWriter& writer, OnCompleteRequest done);
+};
+
+}  // namespace Lark

@@ -1,0 +1,46 @@
+// The decoded master JSON: {"gameMaster": {table: [names, declarations, row, row, ...]}}.
+// Rows are matched to columns by position, so members are read in the order of the text.
+// Parsing and the three list computations are pure and may run on a worker thread; the lists
+// come out column-major, as the database layer takes them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+namespace Lark::master {
+
+struct TableLists {
+  std::string name;
+  std::vector<std::string> columns;              // MasterColumnNameList
+  std::vector<std::string> attributes;           // MasterColumnAttributeList
+  std::vector<std::vector<std::string>> fields;  // MasterFieldDataList, one list per column
+  size_t RowCount() const { return fields.empty() ? 0 : fields.front().size(); }
+};
+
+class MasterDocument {
+ public:
+  // Takes the text; fails when it is not JSON, lacks "gameMaster" or a table is not an array.
+  static plat::Result<std::unique_ptr<MasterDocument>> Parse(std::string text);
+  ~MasterDocument();
+  MasterDocument(const MasterDocument&) = delete;
+  MasterDocument& operator=(const MasterDocument&) = delete;
+
+  size_t TableCount() const;
+  const std::string& TableName(size_t i) const;
+  // An empty array: the table is skipped and keeps its contents.
+  bool IsEmpty(size_t i) const;
+
+  plat::Result<std::vector<std::string>> ColumnNames(size_t i) const;
+  plat::Result<std::vector<std::string>> ColumnAttributes(size_t i) const;
+  plat::Result<std::vector<std::vector<std::string>>> FieldData(size_t i, size_t columns) const;
+
+ private:
+  MasterDocument();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Lark::master

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/master/KTParseManager.h"
+#include "data/master/MasterArchive.h"
+#include "data/master/MasterDocument.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RoutineRunner.h"
+
+namespace Lark {
+namespace {
+
+using master::TableLists;
+
+TEST(MasterArchive, ScrambleIsItsOwnInverseForEveryKey) {
+  const std::string text = "{\"gameMaster\":{\"word\":\"お知らせ 🐦 ok\"}}";
+  for (int key : {0, 1, 0x5A, 0x7F, 0x80, 0xA5, 0xFF}) {
+    auto s = master::ScrambleUtf16(text, static_cast<uint8_t>(key));
+    ASSERT_TRUE(s) << s.error();
+    if (key) {
+      EXPECT_NE(*s, text);
+    }
+    auto back = master::ScrambleUtf16(*s, static_cast<uint8_t>(key));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, text) << "key " << key;
+  }
+}
+
+TEST(MasterArchive, ScrambleWorksOnUtf16CodeUnits) {
+  // "あ" is U+3042; its UTF-16 unit XOR 0x5A is U+3018, not a byte-wise XOR of its UTF-8.
+  auto s = master::ScrambleUtf16("\xE3\x81\x82", 0x5A);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*s, "\xE3\x80\x98");
+}
+
+TEST(MasterArchive, RefusesTextThatIsNotUtf8) {
+  EXPECT_FALSE(master::ScrambleUtf16("ab\xFF", 0x5A));
+  EXPECT_FALSE(master::ScrambleUtf16("\xE3\x81", 0x5A));
+  EXPECT_FALSE(master::ScrambleUtf16("\xED\xA0\x80", 0x5A));  // an encoded surrogate
+}
+
+TEST(MasterArchive, UnzipsTheFirstEntry) {
+  auto zip = master::ZipOneEntry("game.json", "hello master");
+  ASSERT_TRUE(zip) << zip.error();
+  auto entry = master::FirstEntry(*zip);
+  ASSERT_TRUE(entry) << entry.error();
+  EXPECT_EQ(*entry, "hello master");
+}
+
+TEST(MasterArchive, BadArchivesAreErrors) {
+  EXPECT_FALSE(master::FirstEntry({}));
+  EXPECT_FALSE(master::FirstEntry({'n', 'o', 't', ' ', 'z', 'i', 'p'}));
+  auto zip = master::ZipOneEntry("game.json", std::string(4096, 'x'));
+  ASSERT_TRUE(zip);
+  auto truncated = *zip;
+  truncated.resize(truncated.size() / 2);
+  EXPECT_FALSE(master::FirstEntry(truncated));
+  // An entry over the cap is refused, whatever the header says.
+  EXPECT_FALSE(master::FirstEntry(*zip, 1000));
+  EXPECT_TRUE(master::FirstEntry(*zip, 4096));
+}
+
+TEST(MasterArchive, GetUnzipDataUnscrambles) {
+  const std::string json = "{\"gameMaster\":{}}";
+  auto zip = master::ZipOneEntry("v.json", *master::ScrambleUtf16(json, 0x33));
+  ASSERT_TRUE(zip);
+  auto dir = ::testing::TempDir() + "/unzip";
+  auto text = KTParseManager::GetUnzipData(*zip, dir, 0x33);
+  ASSERT_TRUE(text) << text.error();
+  EXPECT_EQ(*text, json);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/data.zip"));
+}
+
+// Records what the parser hands to the database layer.
+class RecordingWriter final : public MasterTableWriter {
+ public:
+  plat::Result<void> ReplaceTable(const TableLists& t) override {
+    order.push_back(t.name);
+    tables[t.name] = t;
+    if (t.name == fail_table) return plat::Fail("disk full");
+    return {};
+  }
+  std::vector<std::string> order;
+  std::map<std::string, TableLists> tables;
+  std::string fail_table;
+};
+
+struct ParseRun {
+  bool called = false;
+  bool ok = false;
+  std::string error;
+  int frames = 0;
+};
+
+ParseRun RunParse(const std::string& text, RecordingWriter& w) {
+  plat::Engine engine;
+  plat::RoutineRunner runner;
+  ParseRun run;
+  runner.Start(KTParseManager::StartParseData(DownloadTypes::Game, text, w,
+                                              [&](DownloadTypes type, const plat::Result<void>& r) {
+                                                EXPECT_EQ(type, DownloadTypes::Game);
+                                                run.called = true;
+                                                run.ok = r.ok();
+                                                if (!r) run.error = r.error();
+                                              }));
+  for (; run.frames < 600 && !run.called; ++run.frames) engine.Step(1.0 / 60);
+  return run;
+}
+
+const char* kTwoTables = R"({"gameMaster":{
+  "word":[{"0":"id","1":"keyword","2":"text"},
+          {"0":"INTEGER PRIMARY KEY NOT NULL","1":"TEXT NOT NULL","2":"TEXT NOT NULL"},
+          {"id":1,"keyword":"a","text":"お知らせ"},
+          {"text":2,"id":"b","keyword":"second by position"}],
+  "parameter":[{"0":"id","1":"keyword","2":"number"},
+               {"0":"INTEGER PRIMARY KEY NOT NULL","1":"TEXT NOT NULL","2":"REAL NOT NULL"},
+               {"id":1,"keyword":"flag","number":true},
+               {"id":2,"keyword":"rate","number":0.25},
+               {"id":3,"keyword":"big","number":12345678901}],
+  "push":[{"0":"id"},{"0":"INTEGER PRIMARY KEY NOT NULL"}],
+  "help":[]
+}})";
+
+TEST(KTParseManager, WritesTablesInFileOrderWithValuesByPosition) {
+  RecordingWriter w;
+  ParseRun run = RunParse(kTwoTables, w);
+  ASSERT_TRUE(run.called);
+  EXPECT_TRUE(run.ok) << run.error;
+  // The lists are built on workers; the routine waits across frames.
+  EXPECT_GE(run.frames, 1);
+  EXPECT_EQ(w.order, (std::vector<std::string>{"word", "parameter", "push"}));
+
+  const auto& word = w.tables["word"];
+  EXPECT_EQ(word.columns, (std::vector<std::string>{"id", "keyword", "text"}));
+  EXPECT_EQ(word.attributes[2], "TEXT NOT NULL");
+  ASSERT_EQ(word.RowCount(), 2u);
+  EXPECT_EQ(word.fields[0], (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(word.fields[1], (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(word.fields[2], (std::vector<std::string>{"お知らせ", "second by position"}));
+
+  const auto& param = w.tables["parameter"];
+  EXPECT_EQ(param.fields[2], (std::vector<std::string>{"True", "0.25", "12345678901"}));
+
+  // Header only: recreated empty. An empty array ("help") is skipped and keeps its table.
+  EXPECT_EQ(w.tables["push"].RowCount(), 0u);
+  EXPECT_EQ(w.tables["push"].columns.size(), 1u);
+  EXPECT_EQ(w.tables.count("help"), 0u);
+}
+
+struct BadMaster {
+  const char* what;
+  const char* text;
+  std::vector<std::string> written;  // tables still written around the bad one
+};
+class BadMasterTest : public ::testing::TestWithParam<BadMaster> {};
+
+TEST_P(BadMasterTest, ReportsAFailureAndNeverHangs) {
+  RecordingWriter w;
+  ParseRun run = RunParse(GetParam().text, w);
+  ASSERT_TRUE(run.called) << GetParam().what << ": the parse never finished";
+  EXPECT_FALSE(run.ok) << GetParam().what;
+  EXPECT_FALSE(run.error.empty());
+  EXPECT_EQ(w.order, GetParam().written) << GetParam().what;
+}
+
+#define HDR R"([{"0":"id","1":"v"},{"0":"INTEGER PRIMARY KEY NOT NULL","1":"TEXT NOT NULL"})"
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadMasterTest,
+    ::testing::Values(
+        BadMaster{"not JSON", "{\"gameMaster\":", {}}, BadMaster{"empty text", "", {}},
+        BadMaster{"no gameMaster", R"({"master":{}})", {}},
+        BadMaster{"gameMaster null", R"({"gameMaster":null})", {}},
+        BadMaster{"table not an array", R"({"gameMaster":{"a":{}}})", {}},
+        BadMaster{"one element", R"({"gameMaster":{"a":[{"0":"id"}]}})", {}},
+        BadMaster{"no columns", R"({"gameMaster":{"a":[{},{}],"b":)" HDR "]}}", {"b"}},
+        BadMaster{"declarations short",
+                  R"({"gameMaster":{"a":[{"0":"id","1":"v"},{"0":"INTEGER"}],"b":)" HDR "]}}",
+                  {"b"}},
+        BadMaster{
+            "row too short", R"({"gameMaster":{"a":)" HDR R"(,{"id":1}],"b":)" HDR "]}}", {"b"}},
+        BadMaster{"row too long",
+                  R"({"gameMaster":{"b":)" HDR R"(],"a":)" HDR R"(,{"id":1,"v":"x","w":3}]}})",
+                  {"b"}},
+        BadMaster{"null value", R"({"gameMaster":{"a":)" HDR R"(,{"id":1,"v":null}]}})", {}},
+        BadMaster{"nested value", R"({"gameMaster":{"a":)" HDR R"(,{"id":1,"v":[1]}]}})", {}},
+        BadMaster{"row not an object", R"({"gameMaster":{"a":)" HDR R"(,[1,"x"]]}})", {}}));
+#undef HDR
+
+TEST(KTParseManager, AFailedWriteIsReportedAndLaterTablesStillRun) {
+  RecordingWriter w;
+  w.fail_table = "word";
+  ParseRun run = RunParse(kTwoTables, w);
+  ASSERT_TRUE(run.called);
+  EXPECT_FALSE(run.ok);
+  EXPECT_EQ(w.order, (std::vector<std::string>{"word", "parameter", "push"}));
+}
+
+}  // namespace
+}  // namespace Lark

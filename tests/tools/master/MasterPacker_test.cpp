@@ -1,0 +1,79 @@
+#include "tools/master/MasterPacker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/master/KTParseManager.h"
+#include "data/master/MasterDocument.h"
+#include "lark/MasterSettings.h"
+#include "platform/res/ResourceSource.h"
+
+namespace lark::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  auto b = plat::res::ReadFile(p.string());
+  return b ? *b : std::vector<uint8_t>{};
+}
+
+TEST(MasterPacker, SampleContentUnpacksAsTheGameReadsIt) {
+  const fs::path out = fs::path(::testing::TempDir()) / "master_out";
+  fs::remove_all(out);
+  auto r = PackMasterFolder(std::string(LARK_TEST_SOURCE_DIR) + "/content/master", out.string(),
+                            lark::build::kMasterScrambleKey);
+  ASSERT_TRUE(r) << r.error();
+
+  for (auto [file, must] : {std::pair{"version.json.encrypted.zip", "version_info"},
+                            std::pair{"game.json.encrypted.zip", "story"}}) {
+    auto text = Lark::KTParseManager::GetUnzipData(ReadAll(out / file), "");
+    ASSERT_TRUE(text) << text.error();
+    auto doc = Lark::master::MasterDocument::Parse(*text);
+    ASSERT_TRUE(doc) << doc.error();
+    bool found = false;
+    for (size_t i = 0; i < (*doc)->TableCount(); ++i) {
+      auto names = (*doc)->ColumnNames(i);
+      ASSERT_TRUE(names) << names.error();
+      auto fields = (*doc)->FieldData(i, names->size());
+      ASSERT_TRUE(fields) << (*doc)->TableName(i) << ": " << fields.error();
+      if ((*doc)->TableName(i) == must) {
+        found = true;
+        if (std::string(must) == "story") {
+          EXPECT_EQ(fields->front().size(), 270u);
+        }
+      }
+    }
+    EXPECT_TRUE(found) << must << " missing from " << file;
+  }
+}
+
+TEST(MasterPacker, RefusesSourcesTheGameCouldNotRead) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "master_bad";
+  struct Case {
+    const char* what;
+    const char* content;
+  } cases[] = {
+      {"not JSON", "{"},
+      {"no columns", R"({"columns": [], "rows": []})"},
+      {"short row", R"({"columns": [["id","INTEGER PRIMARY KEY NOT NULL"],["v","TEXT NOT NULL"]],
+                       "rows": [[1]]})"},
+      {"null value", R"({"columns": [["id","INTEGER PRIMARY KEY NOT NULL"]], "rows": [[null]]})"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "t.json") << c.content;
+    EXPECT_FALSE(ReadMasterSource((dir / "t.json").string())) << c.what;
+  }
+  // Without version_info in the version archive there is nothing to start from.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "word.json") << R"({"columns": [["id","INTEGER PRIMARY KEY NOT NULL"]]})";
+  EXPECT_FALSE(PackMasterFolder(dir.string(), (dir / "out").string(), 1));
+}
+
+}  // namespace
+}  // namespace lark::tools
