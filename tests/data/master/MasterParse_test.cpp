@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,7 +109,12 @@ ParseRun RunParse(const std::string& text, RecordingWriter& w) {
                                                 run.ok = r.ok();
                                                 if (!r) run.error = r.error();
                                               }));
-  for (; run.frames < 600 && !run.called; ++run.frames) engine.Step(1.0 / 60);
+  // The workers are real threads: frames run until they answer, bounded by a generous deadline.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (; !run.called && std::chrono::steady_clock::now() < deadline; ++run.frames) {
+    engine.Step(1.0 / 60);
+    std::this_thread::yield();
+  }
   return run;
 }
 
