@@ -1,3 +1,32 @@
-int main() {
-  return 0;
+// lark-pack: the content pipeline. One subcommand per job, each in src/tools/pack/.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/pack/Commands.h"
+
+namespace {
+
+const lark::pack::Command kCommands[] = {
+    {"datafile", "datafile OUT   the packaged data file with the build keys",
+     lark::pack::DataFileCommand},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: lark-pack COMMAND ARGS...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+  }
+  return Usage();
 }
