@@ -31,7 +31,9 @@ Engine::~Engine() {
   MainThread::Clear();
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  return g_current;
+}
 
 void Engine::SetClock(std::unique_ptr<DeviceClock> clock) {
   if (clock) clock_ = std::move(clock);
@@ -58,14 +60,18 @@ void Engine::SetApplicationPaused(bool paused) {
   pause_.OnNext(paused);
 }
 
-void Engine::AddRunner(RoutineRunner* r) { runners_.push_back(r); }
+void Engine::AddRunner(RoutineRunner* r) {
+  runners_.push_back(r);
+}
 
 void Engine::RemoveRunner(RoutineRunner* r) {
   auto it = std::find(runners_.begin(), runners_.end(), r);
   if (it != runners_.end()) *it = nullptr;  // compacted after the routines phase
 }
 
-void Engine::Bury(Routine r) { graveyard_.push_back(std::move(r)); }
+void Engine::Bury(Routine r) {
+  graveyard_.push_back(std::move(r));
+}
 
 void Engine::AddTimer(std::shared_ptr<void> state, std::function<bool(double, double)> tick) {
   timers_.push_back({state, std::move(tick)});
@@ -78,8 +84,8 @@ void Engine::RunPhase(Phase p) {
     if (h.phase == p) now.emplace_back(h.id, h.fn);
   }
   for (auto& [id, fn] : now) {
-    bool present = std::any_of(hooks_.begin(), hooks_.end(),
-                               [id = id](const Hook& h) { return h.id == id; });
+    bool present =
+        std::any_of(hooks_.begin(), hooks_.end(), [id = id](const Hook& h) { return h.id == id; });
     if (present) (*fn)();
   }
 }

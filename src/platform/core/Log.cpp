@@ -20,10 +20,18 @@ void Write(Level level, std::string_view message) {
   if (sink) sink(level, message);
   if (level < g_console) return;
   switch (level) {
-    case Level::Debug: spdlog::debug("{}", message); break;
-    case Level::Info: spdlog::info("{}", message); break;
-    case Level::Warn: spdlog::warn("{}", message); break;
-    case Level::Error: spdlog::error("{}", message); break;
+    case Level::Debug:
+      spdlog::debug("{}", message);
+      break;
+    case Level::Info:
+      spdlog::info("{}", message);
+      break;
+    case Level::Warn:
+      spdlog::warn("{}", message);
+      break;
+    case Level::Error:
+      spdlog::error("{}", message);
+      break;
   }
 }
 

@@ -11,10 +11,18 @@ namespace plat::log {
 enum class Level { Debug, Info, Warn, Error };
 
 void Write(Level level, std::string_view message);
-inline void Debug(std::string_view m) { Write(Level::Debug, m); }
-inline void Info(std::string_view m) { Write(Level::Info, m); }
-inline void Warn(std::string_view m) { Write(Level::Warn, m); }
-inline void Error(std::string_view m) { Write(Level::Error, m); }
+inline void Debug(std::string_view m) {
+  Write(Level::Debug, m);
+}
+inline void Info(std::string_view m) {
+  Write(Level::Info, m);
+}
+inline void Warn(std::string_view m) {
+  Write(Level::Warn, m);
+}
+inline void Error(std::string_view m) {
+  Write(Level::Error, m);
+}
 
 // Receives every message as well as the console; returns a previous sink to restore.
 using Sink = std::function<void(Level, std::string_view)>;

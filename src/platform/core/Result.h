@@ -45,6 +45,8 @@ class [[nodiscard]] Result<void> {
   std::optional<std::string> err_;
 };
 
-inline Error Fail(std::string message) { return Error{std::move(message)}; }
+inline Error Fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 }  // namespace plat

@@ -47,7 +47,9 @@ bool Routine::Tick(int64_t frame, double dt, double unscaled_dt) {
   auto& w = leaf.promise().wait;
   bool ready = false;
   switch (w.kind) {
-    case detail::Wait::Kind::None: ready = true; break;
+    case detail::Wait::Kind::None:
+      ready = true;
+      break;
     case detail::Wait::Kind::Frames:
       if (w.set_frame < frame && --w.frames <= 0) ready = true;
       break;

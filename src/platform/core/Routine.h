@@ -116,7 +116,9 @@ struct Frames {
   void await_resume() const noexcept {}
 };
 
-inline Frames NextFrame() { return Frames(1); }
+inline Frames NextFrame() {
+  return Frames(1);
+}
 
 struct Seconds {
   double seconds;

@@ -50,7 +50,9 @@ Timer& Timer::operator=(Timer&& o) noexcept {
   }
   return *this;
 }
-Timer::~Timer() { Cancel(); }
+Timer::~Timer() {
+  Cancel();
+}
 
 Timer Timer::SingleShot(double seconds, std::function<void()> fn, TimeKind kind) {
   Timer t;
@@ -80,6 +82,8 @@ void Timer::Cancel() {
   }
 }
 
-bool Timer::Pending() const { return state_ && !state_->cancelled && !state_->fired; }
+bool Timer::Pending() const {
+  return state_ && !state_->cancelled && !state_->fired;
+}
 
 }  // namespace plat
