@@ -11,6 +11,8 @@ namespace {
 const lark::pack::Command kCommands[] = {
     {"datafile", "datafile OUT   the packaged data file with the build keys",
      lark::pack::DataFileCommand},
+    {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
+     lark::pack::ArtCommand},
 };
 
 int Usage() {
