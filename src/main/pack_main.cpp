@@ -1,29 +1,36 @@
-// The content pipeline: lark-pack COMMAND [ARGS...].
+// lark-pack: the content pipeline. One subcommand per job, each in src/tools/pack/.
+#include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <string>
+#include <vector>
 
 #include "tools/pack/Commands.h"
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(int, char**);
-  const char* what;
+const lark::pack::Command kCommands[] = {
+    {"datafile", "datafile OUT   the packaged data file with the build keys",
+     lark::pack::DataFileCommand},
+    {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
+     lark::pack::ArtCommand},
+    {"master", "master --source DIR --out DIR [--key 0..255]   the two master archives",
+     lark::pack::MasterCommand},
 };
 
-const Command kCommands[] = {
-    {"master", lark::tools::RunMasterCommand, "master table sources -> the two master archives"},
-};
+int Usage() {
+  std::fprintf(stderr, "usage: lark-pack COMMAND ARGS...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2) {
-    for (const auto& c : kCommands)
-      if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+  if (argc < 2) return Usage();
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
   }
-  std::cerr << "usage: lark-pack COMMAND [ARGS...]\n";
-  for (const auto& c : kCommands) std::cerr << "  " << c.name << "\t" << c.what << "\n";
-  return 2;
+  return Usage();
 }

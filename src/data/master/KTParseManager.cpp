@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/SecureStoreUtility.h"
 #include "data/master/MasterArchive.h"
-#include "lark/MasterSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
@@ -13,7 +13,10 @@ namespace Lark {
 
 plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,
                                                        const std::string& temp_dir) {
-  return GetUnzipData(received, temp_dir, lark::build::kMasterScrambleKey);
+  const int key = SecureStoreUtility::GetMasterScramble();
+  if (key < 0 || key > 255)
+    return plat::Fail("the packaged data file holds no master scrambling value");
+  return GetUnzipData(received, temp_dir, static_cast<uint8_t>(key));
 }
 
 plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "data/KTDataManagerModel.h"
 #include "data/master/MasterDocument.h"
 #include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 
 namespace Lark {
 
-enum class DownloadTypes { None = 0, Version = 1, Game = 2 };
+using DownloadTypes = KTDataManagerModel::DownloadTypes;
 
 // Where parsed tables go: the data layer replaces the table (drop, create, insert) in one
 // transaction, so a failure leaves the old table as it was.

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "data/master/MasterArchive.h"
-#include "lark/MasterSettings.h"
+#include "lark/PackKeys.h"
+#include "tools/pack/Commands.h"
 
 namespace lark::tools {
 
@@ -134,11 +135,12 @@ plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::st
   return {};
 }
 
-int RunMasterCommand(int argc, char** argv) {
+int RunMasterCommand(const std::vector<std::string>& argv) {
   std::string src, out;
-  int key = lark::build::kMasterScrambleKey;
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
+  int key = lark::pack_keys::kMasterScramble;
+  const size_t argc = argv.size();
+  for (size_t i = 0; i < argc; ++i) {
+    const std::string& a = argv[i];
     auto next = [&](std::string& v) {
       if (i + 1 >= argc) return false;
       v = argv[++i];
@@ -173,3 +175,11 @@ int RunMasterCommand(int argc, char** argv) {
 }
 
 }  // namespace lark::tools
+
+namespace lark::pack {
+
+int MasterCommand(const std::vector<std::string>& args) {
+  return lark::tools::RunMasterCommand(args);
+}
+
+}  // namespace lark::pack

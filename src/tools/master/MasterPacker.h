@@ -34,6 +34,6 @@ plat::Result<std::vector<uint8_t>> PackMasterArchive(const std::string& entry_na
 plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::string& out_dir,
                                     uint8_t key);
 
-int RunMasterCommand(int argc, char** argv);
+int RunMasterCommand(const std::vector<std::string>& args);
 
 }  // namespace lark::tools

@@ -1,9 +1,25 @@
-// The subcommands of lark-pack, one line each.
+// The subcommands of lark-pack. Each takes its own arguments (after the subcommand's name) and
+// returns the process exit code.
 #pragma once
 
-namespace lark::tools {
+#include <string>
+#include <vector>
 
-// Each takes the arguments after its name.
-int RunMasterCommand(int argc, char** argv);
+namespace lark::pack {
 
-}  // namespace lark::tools
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// `datafile OUT`: the packaged data file with the build keys.
+int DataFileCommand(const std::vector<std::string>& args);
+// `art OUTDIR`: draws the placeholder pictures and writes the character skeletons and templates
+// into the resource folder OUTDIR.
+int ArtCommand(const std::vector<std::string>& args);
+// `master --source DIR --out DIR [--key 0..255]`: the master table sources into the version and
+// game archives.
+int MasterCommand(const std::vector<std::string>& args);
+
+}  // namespace lark::pack

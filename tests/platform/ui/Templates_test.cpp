@@ -78,7 +78,8 @@ TEST_P(BadTemplates, FailWithTheTemplateAndThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadTemplates,
     ::testing::Values(
-        BadCase{"invalid_json", R"({"name": "x", )", "not valid JSON"},
+        BadCase{"invalid_json", "{\"name\": \"x\",\n  \"rect\": }",
+                "not valid JSON (line 2, column"},
         BadCase{"unknown_component",
                 R"({"children": [{"name": "a", "components": [{"type": "Buton"}]}]})",
                 "root/a.components[0] (Buton): unknown component or behaviour 'Buton'"},

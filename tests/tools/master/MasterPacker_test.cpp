@@ -7,13 +7,13 @@
 
 #include "data/master/KTParseManager.h"
 #include "data/master/MasterDocument.h"
-#include "lark/MasterSettings.h"
 #include "platform/res/ResourceSource.h"
 
 namespace lark::tools {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr uint8_t kKey = 0xA7;
 
 std::vector<uint8_t> ReadAll(const fs::path& p) {
   auto b = plat::res::ReadFile(p.string());
@@ -23,13 +23,13 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 TEST(MasterPacker, SampleContentUnpacksAsTheGameReadsIt) {
   const fs::path out = fs::path(::testing::TempDir()) / "master_out";
   fs::remove_all(out);
-  auto r = PackMasterFolder(std::string(LARK_TEST_SOURCE_DIR) + "/content/master", out.string(),
-                            lark::build::kMasterScrambleKey);
+  auto r =
+      PackMasterFolder(std::string(LARK_TEST_SOURCE_DIR) + "/content/master", out.string(), kKey);
   ASSERT_TRUE(r) << r.error();
 
   for (auto [file, must] : {std::pair{"version.json.encrypted.zip", "version_info"},
                             std::pair{"game.json.encrypted.zip", "story"}}) {
-    auto text = Lark::KTParseManager::GetUnzipData(ReadAll(out / file), "");
+    auto text = Lark::KTParseManager::GetUnzipData(ReadAll(out / file), "", kKey);
     ASSERT_TRUE(text) << text.error();
     auto doc = Lark::master::MasterDocument::Parse(*text);
     ASSERT_TRUE(doc) << doc.error();
