@@ -44,7 +44,7 @@ namespace {
 using Doc = std::shared_ptr<const master::MasterDocument>;
 using DocResult = plat::Result<Doc>;
 using Names = plat::Result<std::vector<std::string>>;
-using Fields = plat::Result<std::vector<std::vector<std::string>>>;
+using Fields = plat::Result<master::FieldColumns>;
 
 plat::Async<DocResult> ParseOnPool(plat::WorkerPool& pool, std::string text) {
   return pool.Run([t = std::make_shared<std::string>(std::move(text))]() -> DocResult {

@@ -134,13 +134,13 @@ plat::Result<std::vector<std::string>> MasterDocument::ColumnAttributes(size_t i
   return HeaderRow(impl_->names.at(i), impl_->tables.at(i), 1, "column declarations");
 }
 
-plat::Result<std::vector<std::vector<std::string>>> MasterDocument::FieldData(
+plat::Result<FieldColumns> MasterDocument::FieldData(
     size_t i, size_t columns) const {
   const std::string& table = impl_->names.at(i);
   dom::array a = impl_->tables.at(i);
   const size_t total = a.size();
   const size_t rows = total >= 2 ? total - 2 : 0;
-  std::vector<std::vector<std::string>> out(columns);
+  FieldColumns out(columns);
   for (auto& c : out) c.reserve(rows);
   size_t index = 0;
   for (dom::element row : a) {
@@ -153,8 +153,8 @@ plat::Result<std::vector<std::vector<std::string>>> MasterDocument::FieldData(
     size_t c = 0;
     for (auto field : o) {
       if (c >= columns) break;
-      out[c].emplace_back();
-      if (!ValueText(field.value, out[c].back()))
+      out[c].emplace_back(std::in_place);
+      if (!ValueText(field.value, *out[c].back()))
         return plat::Fail("master table '" + table + "': row " + std::to_string(r + 1) +
                           ", column " + std::to_string(c + 1) + " is " +
                           KindName(field.value.type()));

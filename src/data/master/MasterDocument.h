@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,15 @@
 
 namespace Lark::master {
 
+// A value of one row; never empty here (JSON null is refused), the type the database layer binds.
+using FieldValue = std::optional<std::string>;
+using FieldColumns = std::vector<std::vector<FieldValue>>;
+
 struct TableLists {
   std::string name;
   std::vector<std::string> columns;              // MasterColumnNameList
   std::vector<std::string> attributes;           // MasterColumnAttributeList
-  std::vector<std::vector<std::string>> fields;  // MasterFieldDataList, one list per column
+  FieldColumns fields;  // MasterFieldDataList, one list per column
   size_t RowCount() const { return fields.empty() ? 0 : fields.front().size(); }
 };
 
@@ -35,7 +40,7 @@ class MasterDocument {
 
   plat::Result<std::vector<std::string>> ColumnNames(size_t i) const;
   plat::Result<std::vector<std::string>> ColumnAttributes(size_t i) const;
-  plat::Result<std::vector<std::vector<std::string>>> FieldData(size_t i, size_t columns) const;
+  plat::Result<FieldColumns> FieldData(size_t i, size_t columns) const;
 
  private:
   MasterDocument();

@@ -18,6 +18,12 @@ namespace {
 
 using master::TableLists;
 
+std::vector<std::string> Texts(const std::vector<master::FieldValue>& column) {
+  std::vector<std::string> out;
+  for (const auto& v : column) out.push_back(v.value_or("<NULL>"));
+  return out;
+}
+
 TEST(MasterArchive, ScrambleIsItsOwnInverseForEveryKey) {
   const std::string text = "{\"gameMaster\":{\"word\":\"お知らせ 🐦 ok\"}}";
   for (int key : {0, 1, 0x5A, 0x7F, 0x80, 0xA5, 0xFF}) {
@@ -145,12 +151,12 @@ TEST(KTParseManager, WritesTablesInFileOrderWithValuesByPosition) {
   EXPECT_EQ(word.columns, (std::vector<std::string>{"id", "keyword", "text"}));
   EXPECT_EQ(word.attributes[2], "TEXT NOT NULL");
   ASSERT_EQ(word.RowCount(), 2u);
-  EXPECT_EQ(word.fields[0], (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(word.fields[1], (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(word.fields[2], (std::vector<std::string>{"お知らせ", "second by position"}));
+  EXPECT_EQ(Texts(word.fields[0]), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Texts(word.fields[1]), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Texts(word.fields[2]), (std::vector<std::string>{"お知らせ", "second by position"}));
 
   const auto& param = w.tables["parameter"];
-  EXPECT_EQ(param.fields[2], (std::vector<std::string>{"True", "0.25", "12345678901"}));
+  EXPECT_EQ(Texts(param.fields[2]), (std::vector<std::string>{"True", "0.25", "12345678901"}));
 
   // Header only: recreated empty. An empty array ("help") is skipped and keeps its table.
   EXPECT_EQ(w.tables["push"].RowCount(), 0u);
