@@ -12,8 +12,8 @@ if(NOT simdjson_FOUND)
   pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
   add_library(simdjson::simdjson ALIAS PkgConfig::SIMDJSON)
 endif()
-# cpp-httplib is used header-only (plain HTTP on loopback), so the test servers need no TLS.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# cpp-httplib: Debian ships it as a compiled library whose header only declares; its pkg-config
+# file carries the feature defines the library was built with, which must match ours.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(lark_httplib INTERFACE)
-target_include_directories(lark_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(lark_httplib INTERFACE Threads::Threads)
+target_link_libraries(lark_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

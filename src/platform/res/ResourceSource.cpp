@@ -13,20 +13,26 @@ Loader& CurrentLoader() {
 }  // namespace
 
 const std::vector<std::string>& ExtensionsFor(AssetType type) {
-  static const std::vector<std::string> any = {"", ".json", ".png", ".wav", ".ogg",
-                                               ".tsv", ".txt", ".bytes"};
+  static const std::vector<std::string> any = {"",     ".json", ".png", ".wav",
+                                               ".ogg", ".tsv",  ".txt", ".bytes"};
   static const std::vector<std::string> tmpl = {".json", ""};
   static const std::vector<std::string> image = {".png", ".jpg", ""};
   static const std::vector<std::string> audio = {".wav", ".ogg", ""};
   static const std::vector<std::string> text = {".txt", ".tsv", ".json", ""};
   static const std::vector<std::string> bytes = {".bytes", ""};
   switch (type) {
-    case AssetType::Template: return tmpl;
-    case AssetType::Image: return image;
-    case AssetType::Audio: return audio;
-    case AssetType::Text: return text;
-    case AssetType::Bytes: return bytes;
-    case AssetType::Any: break;
+    case AssetType::Template:
+      return tmpl;
+    case AssetType::Image:
+      return image;
+    case AssetType::Audio:
+      return audio;
+    case AssetType::Text:
+      return text;
+    case AssetType::Bytes:
+      return bytes;
+    case AssetType::Any:
+      break;
   }
   return any;
 }
@@ -65,7 +71,9 @@ std::optional<Bytes> FolderSource::Read(std::string_view path, AssetType type) {
   return std::nullopt;
 }
 
-void SetLoader(Loader loader) { CurrentLoader() = std::move(loader); }
+void SetLoader(Loader loader) {
+  CurrentLoader() = std::move(loader);
+}
 
 std::optional<Bytes> Load(std::string_view path, AssetType type) {
   if (!CurrentLoader()) return std::nullopt;
