@@ -122,7 +122,8 @@ void PopupController::Play(plat::ui::Animator* animator, const std::string& Stat
 
 plat::Routine PopupController::PlayOnce(NodeRef node, Callback after) {
   co_await plat::NextFrame();
-  co_await WaitForAnimation(node);
+  plat::Routine wait = WaitForAnimation(node);
+  co_await wait;
   if (after) after();
 }
 

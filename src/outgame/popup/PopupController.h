@@ -36,11 +36,11 @@ class PopupController final : public SceneSingleton<PopupController> {
   // closed (not when another popup is still open). nullptr when the view cannot be made.
   template <typename T>
   T* Create(Callback onShownCB = {}, Callback onHiddenCB = {}) {
-    return Create<T>(PopupResourcePath(T::kTypeName), std::move(onShownCB),
-                     std::move(onHiddenCB));
+    return Create<T>(PopupResourcePath(T::kTypeName), std::move(onShownCB), std::move(onHiddenCB));
   }
+  // With an explicit view path (both callbacks given, so `Create<T>({}, cb)` stays unambiguous).
   template <typename T>
-  T* Create(std::string_view path, Callback onShownCB = {}, Callback onHiddenCB = {}) {
+  T* Create(std::string_view path, Callback onShownCB, Callback onHiddenCB) {
     return static_cast<T*>(CreatePopup(
         path, T::kTypeName, [](plat::ui::Node& n) -> PopupBase* { return n.Get<T>(); },
         std::move(onShownCB), std::move(onHiddenCB)));

@@ -19,10 +19,12 @@ plat::Routine WaitForAnimation(NodeRef node, int /*layerNo: one layer per animat
   plat::ui::Animator* a = AnimatorOf(node);
   if (!a) co_return;
   const std::string state = a->CurrentState();
-  co_await plat::Until([node, state] {
+  // Named, not a temporary: GCC 12 mishandles temporaries with destructors across co_await.
+  plat::Until played([node, state] {
     plat::ui::Animator* now = AnimatorOf(node);
     return !now || now->CurrentState() != state || now->NormalizedTime() >= 1;
   });
+  co_await played;
 }
 
 void BaseAnimator::Bind(plat::ui::Fields& f) {
@@ -40,7 +42,8 @@ void BaseAnimator::Awake() {
 
 plat::Routine BaseAnimator::AutoSequence() {
   co_await plat::NextFrame();
-  co_await WaitForAnimation(GetNode().Ref());
+  plat::Routine wait = WaitForAnimation(GetNode().Ref());
+  co_await wait;
   if (AfterEvent) AfterEvent();
 }
 
@@ -57,7 +60,8 @@ void BaseAnimator::Play(const std::string& StateName, std::function<void()> Afte
 
 plat::Routine BaseAnimator::PlaySequence(std::function<void()> after) {
   co_await plat::NextFrame();
-  co_await WaitForAnimation(GetNode().Ref());
+  plat::Routine wait = WaitForAnimation(GetNode().Ref());
+  co_await wait;
   if (after) after();
   PlayingName.clear();
 }

@@ -22,6 +22,11 @@ void BaseButton::Awake() {
   BaseAnimator::Awake();
   if (!Button) Button = GetNode().Get<plat::ui::Button>();
   if (!Image) Image = GetNode().Get<plat::ui::Image>();
+  if (!Text) {
+    std::vector<plat::ui::Text*> texts;
+    GetNode().GetInChildren(texts, true);
+    if (!texts.empty()) Text = texts.front();
+  }
   if (Button) Button->on_click.AddListener([this] { Clicked(); });
 }
 

@@ -42,6 +42,8 @@ void BlurImageFader::FadeIn() {
     }
   }
   SetBlurSize(focused_size_);
+  // Without a capture only the dimming shows.
+  if (bg_) bg_->color.a = sharp_ ? 1.f : 0.f;
   canvas_group_->blocks_raycasts = true;
   if (bg_) bg_->raycast_target = true;
   tween_ = world ? world->GetTweens().Fade(*canvas_group_, 1, duration_) : nullptr;
@@ -55,7 +57,10 @@ void BlurImageFader::FadeOut(std::function<void()> onFadeOutCB) {
   auto done = [this] {
     tween_.reset();
     sharp_.reset();
-    if (bg_) bg_->pixels = nullptr;
+    if (bg_) {
+      bg_->pixels = nullptr;
+      bg_->color.a = 0;
+    }
     canvas_group_->blocks_raycasts = false;
     auto cb = std::move(pending_out_);
     pending_out_ = nullptr;
