@@ -15,6 +15,7 @@ const lark::pack::Command kCommands[] = {
      lark::pack::ArtCommand},
     {"master", "master --source DIR --out DIR [--key 0..255]   the two master archives",
      lark::pack::MasterCommand},
+    {"sounds", "sounds OUTDIR   placeholder sounds for every sound name", lark::pack::Sounds},
 };
 
 int Usage() {

@@ -21,5 +21,7 @@ int ArtCommand(const std::vector<std::string>& args);
 // `master --source DIR --out DIR [--key 0..255]`: the master table sources into the version and
 // game archives.
 int MasterCommand(const std::vector<std::string>& args);
+// sounds OUTDIR: the placeholder sounds of every BGM and SE name, as WAVE files.
+int Sounds(const std::vector<std::string>& args);
 
 }  // namespace lark::pack
