@@ -2,9 +2,13 @@
 
 #include <charconv>
 
+#include "app/ServerHosts.h"
+#include "data/SecureStoreUtility.h"
+#include "data/master/ServerTimeData.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
 
 namespace Lark {
 
@@ -178,6 +182,37 @@ bool KTTimeUtil::IsDurgingTerm(std::string_view start_date, std::string_view end
     inside = inside && GetUnixTime(t) >= now;
   }
   return inside;
+}
+
+plat::Routine KTTimeUtil::GetServerTimeAsync(std::function<void(int64_t, bool)> after,
+                                             std::function<void()> failed) {
+  auto* http = plat::net::HttpClient::Current();
+  if (!http) {
+    plat::log::Error("server time: no HTTP client");
+    if (failed) failed();
+    co_return;
+  }
+  plat::net::Request req;
+  req.url = ServerHosts::Url("/api/ast");
+  req.connect_timeout = 15;
+  req.total_timeout = 15;
+  plat::net::RequestHandle handle = http->Send(std::move(req));
+  co_await plat::Until([&handle] { return handle.Done(); });
+  const auto& res = handle.Response();
+  if (!res.ok()) {
+    plat::log::Error("server time request failed: " + res.error);
+    if (failed) failed();
+    co_return;
+  }
+  std::string body(res.body.begin(), res.body.end());
+  auto t = ParseServerTimeData(body, SecureStoreUtility::GetServerTimeKey(),
+                               SecureStoreUtility::GetServerTimeIV());
+  if (!t) {
+    plat::log::Error("server time answer refused: " + t.error());
+    if (failed) failed();
+    co_return;
+  }
+  if (after) after(t->seconds, t->maintenance);
 }
 
 }  // namespace Lark

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+#include "platform/core/Routine.h"
 
 namespace Lark {
 
@@ -43,6 +46,12 @@ class KTTimeUtil {
 
   static bool IsDurgingTerm(std::string_view start_date, std::string_view end_date);
   static bool IsDurgingTerm(std::string_view start_date, std::string_view end_date, int64_t now);
+
+  // GET "/api/ast" of the time server (15 s); `after` gets the server's Unix time and the
+  // maintenance flag, `failed` any error, including an answer that does not give a positive time.
+  // A routine: the request lives as long as it does.
+  static plat::Routine GetServerTimeAsync(std::function<void(int64_t, bool)> after,
+                                          std::function<void()> failed);
 };
 
 }  // namespace Lark

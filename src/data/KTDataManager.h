@@ -8,6 +8,11 @@
 #include "app/KTSingleton.h"
 #include "data/KTDataManagerModel.h"
 #include "data/PlayerDAO.h"
+#include "platform/core/Routine.h"
+
+namespace plat {
+class RoutineRunner;
+}
 
 namespace Lark {
 
@@ -48,7 +53,36 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   const std::string& DataDir() const { return data_dir_; }
   sql::Connection& Connection() { return *context_->connection; }
 
+  // The master download and the end of the start-up (KTDataManagerMaster.cpp).
+  // Copies the packaged "Data/Data.bytes" into the data directory; false when it is missing.
+  plat::Routine CopyDataFile(bool* ok = nullptr);
+  plat::Routine GetMasterDataAsync(bool shouldLoadNextmaster, bool shouldCheckForceUpdate);
+  plat::Routine GetVersionMasterDataAsync();
+  // Starts the download of one archive other than the version archive.
+  void GetMasterDataAsync(int type);
+  bool ShouldUpdateMasterVersion(int type);
+  bool UpdateMasterIfNeeded(bool updateMaster);
+  void GetNextMasterDataAsync();
+  void InitData();
+  // The archive addresses under the configured master CDN base; "" for other types.
+  static std::string GetDownloadURL(int type);
+  // Runs the data manager's own routines (downloads started from callbacks and retries).
+  plat::RoutineRunner& Routines();
+  // How many downloads of each archive were requested (tests, benchmarks).
+  int DownloadCount(int type) const;
+
  private:
+  struct MasterSync;
+  struct MasterSyncDeleter {
+    void operator()(MasterSync* m) const;
+  };
+  MasterSync& Sync();
+  void OnMasterDownloadError();
+  bool OnParseEnd(int type);
+  plat::Routine DownloadAndParse(int type, bool* ok);
+  plat::Routine DoInitData();
+  std::unique_ptr<MasterSync, MasterSyncDeleter> sync_;
+
   void LogLoadFailure(const std::string& table) const;
 
   std::string data_dir_;

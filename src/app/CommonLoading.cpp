@@ -1,0 +1,22 @@
+#include "app/CommonLoading.h"
+
+#include "platform/ui/Node.h"
+
+namespace Lark {
+
+void CommonLoading::Show() {
+  shown_ = true;
+  GetNode().SetActive(true);
+}
+
+void CommonLoading::Hide() {
+  GetNode().SetActive(false);
+  shown_ = false;
+}
+
+bool CommonLoading::AnyShown() {
+  auto* c = Existing();
+  return c && c->IsShown();
+}
+
+}  // namespace Lark

@@ -1,0 +1,253 @@
+// The master download of the data manager: the version archive at every start-up, the game
+// archive when its version or the application changed, each parsed into the database; then the
+// data initialisation that ends the start-up. Every failure (time-out, error status, empty or
+// bad content, a table that cannot be written or read) shows the network error popup, and
+// closing it starts again from the version archive.
+#include <filesystem>
+#include <fstream>
+
+#include "app/KTGameManager.h"
+#include "app/ServerHosts.h"
+#include "data/KTDataManager.h"
+#include "data/SecureStoreUtility.h"
+#include "data/master/KTParseManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/RoutineRunner.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Device.h"
+#include "platform/res/ResourceSource.h"
+
+namespace Lark {
+
+namespace {
+
+constexpr double kMasterTimeoutSeconds = 30;
+
+// Replaces each master table in one transaction of the access layer.
+class DaoTableWriter final : public MasterTableWriter {
+ public:
+  explicit DaoTableWriter(KTDataManager& dm) : dm_(dm) {}
+  plat::Result<void> ReplaceTable(const master::TableLists& t) override {
+    BaseDAO& dao = dm_.GetBaseDAO(t.name);
+    if (dao.ReplaceAllData(t.attributes, t.columns, t.fields) != 0)
+      return plat::Fail("the table could not be replaced");
+    return {};
+  }
+
+ private:
+  KTDataManager& dm_;
+};
+
+std::string TempDir() {
+  if (auto* dev = plat::os::Current()) return dev->CacheDir();
+  return (std::filesystem::temp_directory_path() / "lark").string();
+}
+
+}  // namespace
+
+struct KTDataManager::MasterSync {
+  plat::RoutineRunner runner;
+  bool should_load_next = false;
+  bool should_check_force_update = false;
+  int version_downloads = 0;
+  int game_downloads = 0;
+  // Bumped by every new GetMasterDataAsync: an older attempt still waiting ends quietly.
+  int attempt = 0;
+};
+
+void KTDataManager::MasterSyncDeleter::operator()(MasterSync* m) const {
+  delete m;
+}
+
+KTDataManager::MasterSync& KTDataManager::Sync() {
+  if (!sync_) sync_.reset(new MasterSync());
+  return *sync_;
+}
+
+plat::RoutineRunner& KTDataManager::Routines() {
+  return Sync().runner;
+}
+
+int KTDataManager::DownloadCount(int type) const {
+  if (!sync_) return 0;
+  return type == KTDataManagerModel::Version ? sync_->version_downloads : sync_->game_downloads;
+}
+
+std::string KTDataManager::GetDownloadURL(int type) {
+  switch (type) {
+    case KTDataManagerModel::Version:
+      return ServerHosts::Url("/master/prd/version.json.encrypted.zip");
+    case KTDataManagerModel::Game:
+      return ServerHosts::Url("/master/prd/game.json.encrypted.zip");
+    default:
+      return {};
+  }
+}
+
+plat::Routine KTDataManager::CopyDataFile(bool* ok) {
+  if (ok) *ok = false;
+  std::string package;
+  if (auto* dev = plat::os::Current()) package = dev->PackageDir();
+  const auto from = std::filesystem::path(package) / "Data" / SecureStoreUtility::kDataFileName;
+  auto bytes = plat::res::ReadFile(from.string());
+  if (!bytes) {
+    plat::log::Error("the packaged data file is missing: " + from.string());
+    co_return;
+  }
+  // Written beside and renamed, so a crash never leaves half a key file.
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir_, ec);
+  const auto to = std::filesystem::path(data_dir_) / SecureStoreUtility::kDataFileName;
+  auto part = to;
+  part += ".part";
+  {
+    std::ofstream f(part, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes->data()),
+            static_cast<std::streamsize>(bytes->size()));
+    if (!f) {
+      plat::log::Error("cannot write " + part.string());
+      co_return;
+    }
+  }
+  std::filesystem::rename(part, to, ec);
+  if (ec) {
+    plat::log::Error("cannot write " + to.string() + ": " + ec.message());
+    co_return;
+  }
+  if (ok) *ok = true;
+  co_await plat::NextFrame();
+}
+
+plat::Routine KTDataManager::DownloadAndParse(int type, bool* ok) {
+  *ok = false;
+  auto* http = plat::net::HttpClient::Current();
+  if (!http) {
+    plat::log::Error("master download: no HTTP client");
+    co_return;
+  }
+  (type == KTDataManagerModel::Version ? Sync().version_downloads : Sync().game_downloads)++;
+  plat::net::Request req;
+  req.url = GetDownloadURL(type);
+  req.connect_timeout = kMasterTimeoutSeconds;
+  req.total_timeout = kMasterTimeoutSeconds;
+  // The handle lives in this routine: destroying the manager cancels the transfer.
+  plat::net::RequestHandle handle = http->Send(std::move(req));
+  co_await plat::Until([&handle] { return handle.Done(); });
+  plat::net::Response res = handle.TakeResponse();
+  if (!res.ok()) {
+    plat::log::Error("master download of " + GetDownloadURL(type) + " failed: " + res.error);
+    co_return;
+  }
+  if (res.body.empty()) {
+    plat::log::Error("master download of " + GetDownloadURL(type) + " returned no content");
+    co_return;
+  }
+  auto text = KTParseManager::GetUnzipData(res.body, TempDir());
+  if (!text) {
+    plat::log::Error("master archive: " + text.error());
+    co_return;
+  }
+  DaoTableWriter writer(*this);
+  bool parsed = false;
+  co_await KTParseManager::StartParseData(
+      static_cast<DownloadTypes>(type), std::move(*text), writer,
+      [&parsed](DownloadTypes, const plat::Result<void>& r) { parsed = r.ok(); });
+  if (!parsed) co_return;
+  *ok = OnParseEnd(type);
+}
+
+bool KTDataManager::OnParseEnd(int type) {
+  auto& m = Model();
+  if (type == KTDataManagerModel::Version) {
+    m.VersionEntity.reset();
+    if (!GetEntityData(1, m.VersionEntity, VersionEntity::TableName)) {
+      plat::log::Error("master data: version_info has no readable row 1");
+      return false;
+    }
+    return true;
+  }
+  // Only now, with every table of the archive committed, does the game master count as current.
+  m.SetReady(type);
+  if (type == KTDataManagerModel::Game && m.VersionEntity)
+    m.PlayerEntity.Value().GameVersion = m.VersionEntity->GameVersion;
+  return true;
+}
+
+plat::Routine KTDataManager::GetMasterDataAsync(bool shouldLoadNextmaster,
+                                                bool shouldCheckForceUpdate) {
+  auto& s = Sync();
+  s.should_load_next = shouldLoadNextmaster;
+  s.should_check_force_update = shouldCheckForceUpdate;
+  const int attempt = ++s.attempt;
+  Model().ReadyFlag = 0;
+  bool ok = false;
+  co_await DownloadAndParse(KTDataManagerModel::Version, &ok);
+  if (attempt != Sync().attempt) co_return;
+  if (!ok) {
+    OnMasterDownloadError();
+    co_return;
+  }
+  if (shouldLoadNextmaster) GetNextMasterDataAsync();
+}
+
+plat::Routine KTDataManager::GetVersionMasterDataAsync() {
+  return GetMasterDataAsync(false, false);
+}
+
+void KTDataManager::GetMasterDataAsync(int type) {
+  if (GetDownloadURL(type).empty()) return;
+  const int attempt = Sync().attempt;
+  Routines().Start([](KTDataManager* self, int type, int attempt) -> plat::Routine {
+    bool ok = false;
+    co_await self->DownloadAndParse(type, &ok);
+    if (attempt != self->Sync().attempt) co_return;
+    if (!ok) {
+      self->OnMasterDownloadError();
+      co_return;
+    }
+    self->GetNextMasterDataAsync();
+  }(this, type, attempt));
+}
+
+bool KTDataManager::ShouldUpdateMasterVersion(int type) {
+  auto& m = Model();
+  if (m.IsReady(type)) return false;
+  const bool every_time = m.VersionEntity && m.VersionEntity->EveryTimeUpdate == 1;
+  return KM::I().IsAppVersionUp() || m.IsLocalVersionOld(type) || every_time;
+}
+
+bool KTDataManager::UpdateMasterIfNeeded(bool updateMaster) {
+  const bool r = ShouldUpdateMasterVersion(KTDataManagerModel::Game);
+  if (r && updateMaster) GetMasterDataAsync(KTDataManagerModel::Game);
+  return r;
+}
+
+void KTDataManager::GetNextMasterDataAsync() {
+  if (!UpdateMasterIfNeeded(true)) InitData();
+}
+
+void KTDataManager::InitData() {
+  if (KM::I().HasMasterCashe) return;
+  Routines().Start(DoInitData());
+}
+
+plat::Routine KTDataManager::DoInitData() {
+  if (!KM::I().Init()) {
+    // A table the readers cannot take: fetch the game master again on the retry.
+    Model().PlayerEntity.Value().GameVersion = 0;
+    OnMasterDownloadError();
+    co_return;
+  }
+  // The data transfer's confirmation and automatic backup join here once they exist.
+  co_await plat::NextFrame();
+  KM::I().CompleteInitialization();
+}
+
+void KTDataManager::OnMasterDownloadError() {
+  KM::I().ShowNetworkErrorPop([this] {
+    auto& s = Sync();
+    Routines().Start(GetMasterDataAsync(s.should_load_next, s.should_check_force_update));
+  });
+}
+
+}  // namespace Lark
