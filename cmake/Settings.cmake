@@ -3,6 +3,9 @@
 set(LARK_APP_VERSION "1.0.0" CACHE STRING "Application version name")
 set(LARK_APP_ID "lark" CACHE STRING "Application ID used in storage paths")
 set(LARK_BACKEND_URL "http://127.0.0.1:8080/" CACHE STRING "Default base of every server the game talks to")
+set(LARK_POLICY_URL "https://lark.example.invalid/policy" CACHE STRING "The game's policy page (terms popup)")
+set(LARK_TWITTER_URL "https://lark.example.invalid/twitter" CACHE STRING "The game's Twitter account page")
+set(LARK_LINE_URL "https://lark.example.invalid/line" CACHE STRING "The game's LINE official account page")
 set(LARK_PACKAGE_DIR "${PROJECT_BINARY_DIR}/package" CACHE PATH
     "The application package folder boot copies packaged files from (Data/Data.bytes)")
 

@@ -6,20 +6,34 @@
 #include <iostream>
 #include <string>
 
+#include "tools/devserver/MasterRoutes.h"
+
 int main(int argc, char** argv) {
   std::string port_file;
   int port = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  lark::devserver::MasterRouteOptions master;
+  for (int i = 1; i < argc; ++i) {
     std::string k = argv[i];
+    if (k == "--maintenance") {
+      master.maintenance = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (k == "--port")
       port = std::stoi(argv[i + 1]);
     else if (k == "--port-file")
       port_file = argv[i + 1];
+    else if (k == "--content")
+      master.content_dir = argv[i + 1];
+    else if (k == "--state")
+      master.state_dir = argv[i + 1];
+    ++i;
   }
   httplib::Server server;
   server.Get("/health", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("ok", "text/plain");
   });
+  lark::devserver::RegisterMasterRoutes(server, master);
   int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : port;
   if (port != 0 && !server.bind_to_port("127.0.0.1", port)) {
     std::cerr << "cannot listen on 127.0.0.1:" << port << "\n";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo/Demo.h"
+#include "app/GameSetup.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/MixerDevice.h"
 #include "frontend/sdl/Window.h"
@@ -18,12 +18,14 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "tools/demo/Demo.h"
 
 namespace {
 
 struct Options {
   bool headless = false;
   bool dump_tree = false;
+  bool demo = false;
   std::string script;
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
@@ -33,7 +35,7 @@ struct Options {
 
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
-               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n";
+               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR] [--demo]\n";
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -50,6 +52,8 @@ bool Parse(int argc, char** argv, Options& o) {
     std::string v;
     if (a[i] == "--headless") {
       o.headless = true;
+    } else if (a[i] == "--demo") {
+      o.demo = true;
     } else if (a[i] == "--dump-tree") {
       o.dump_tree = true;
     } else if (a[i] == "--script") {
@@ -124,8 +128,13 @@ int main(int argc, char** argv) {
   }
   if (!device) device = std::make_unique<plat::audio::RecordingDevice>();
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
-  lark::demo::Register();
-  if (!world.Scenes().LoadNow("Demo")) return 1;
+  if (opt.demo) {
+    lark::demo::Register();
+    if (!world.Scenes().LoadNow("Demo")) return 1;
+  } else {
+    Lark::InstallGame(engine, {opt.data_dir, opt.backend, ""});
+    if (!Lark::LoadLaunchScene(engine)) return 1;
+  }
 
   int code = 0;
   if (opt.headless) {

@@ -1,0 +1,242 @@
+#include "app/ApplicationStarter.h"
+
+#include <filesystem>
+
+#include "app/CommonLoading.h"
+#include "app/GlobalWord.h"
+#include "app/KTAppVersion.h"
+#include "app/KTGameManager.h"
+#include "app/KTUserIDManager.h"
+#include "app/KTUtil.h"
+#include "app/SceneLoader.h"
+#include "app/StartupViews.h"
+#include "data/KTDataManager.h"
+#include "data/LarkStoreParam.h"
+#include "data/SecureStoreUtility.h"
+#include "lark/BuildSettings.h"
+#include "outgame/audio/KTAudioManager.h"
+#include "outgame/audio/SoundNames.h"
+#include "outgame/info/PopupTerms.h"
+#include "outgame/popup/CommonPopup.h"
+#include "outgame/popup/PopupController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/res/ResourceSource.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Templates.h"
+
+namespace Lark {
+
+namespace {
+constexpr int kTutorialPrologue = 1;
+constexpr int kTutorialFinish = 5;
+
+void PlayHomeBgm() {
+  if (auto* am = KAM::I()) am->PlayBGM(BgmName::Home);
+}
+}  // namespace
+
+void RegisterStartupViews() {
+  plat::ui::Templates::RegisterBehaviour<ApplicationStarter>(ApplicationStarter::kTypeName);
+  plat::ui::Templates::RegisterBehaviour<CommonLoading>(CommonLoading::kTypeName);
+  plat::ui::Templates::RegisterBehaviour<PopupTerms>(PopupTerms::kTypeName);
+}
+
+void ApplicationStarter::Bind(plat::ui::Fields& f) {
+  f.Ref("_initScreen", _initScreen);
+  f.Ref("_topScreen", _topScreen);
+  f.Ref("_tapToStart", _tapToStart);
+  f.Ref("_tapToDataMigration", _tapToDataMigration);
+  f.Ref("_tapToInquiry", _tapToInquiry);
+  f.Ref("_twitterButton", _twitterButton);
+  f.Ref("_lineButton", _lineButton);
+  f.Ref("_prologueButton", _prologueButton);
+  f.Ref("_appVersion", _appVersion);
+  f.Ref("_userId", _userId);
+  f.Ref("_topCharaLayer", _topCharaLayer);
+  f.Ref("_logo", _logo);
+  f.Ref("_loading", _loading);
+  f.Ref("_cacheClearButton", _cacheClearButton);
+  f.Ref("_status", _status);
+}
+
+void ApplicationStarter::Start() {
+  StartRoutine(Boot());
+}
+
+plat::Routine ApplicationStarter::Boot() {
+  // 1. The packaged data file, with the keys, into the data directory.
+  bool copied = false;
+  co_await KD::I().CopyDataFile(&copied);
+  if (!copied) plat::log::Error("boot: the packaged data file could not be copied");
+  // 2. The built-in content bundles are set up here once they exist.
+  // 3. One frame of preparations.
+  KM::I().ShouldReboot = false;
+  KTUserIDManager::InitUserID();
+  _state = InitState::ReadyToInit;
+  if (auto* e = plat::Engine::Current()) e->SetTargetFrameRate(60);
+  if (_tapToStart) _tapToStart->GetNode().SetActive(true);
+  AttachButtons();
+  if (_topCharaLayer) {
+    auto chara = plat::ui::Templates::Instantiate("Prefabs/UI/topChara", *_topCharaLayer);
+    if (chara)
+      _topChara = *chara;
+    else
+      plat::log::Warn(chara.error());
+  }
+  if (_prologueButton)
+    _prologueButton->interactable = LarkStoreParam::TutorialPhase() >= kTutorialFinish;
+  if (_appVersion) _appVersion->text = "Ver." + KTAppVersion::GetAppVersion();
+  if (_userId) _userId->text = "ID: " + KTUserIDManager::UserID();
+  co_await plat::Seconds(1);
+
+  // 4. The terms gate.
+  if (LarkStoreParam::IsAgreedTerms()) {
+    ShowTopUI();
+    PlayHomeBgm();
+    co_return;
+  }
+  auto* pc = PopupController::Instance();
+  auto* terms = pc ? pc->Create<PopupTerms>() : nullptr;
+  if (!terms) {
+    plat::log::Error("boot: the terms popup cannot be shown");
+    co_return;
+  }
+  terms->OnStart = [this] {
+    ShowTopUI();
+    LarkStoreParam::SetIsAgreedTerms(true);
+    PlayHomeBgm();
+  };
+}
+
+void ApplicationStarter::ShowTopUI() {
+  if (_initScreen) _initScreen->SetActive(false);
+  if (_topScreen) _topScreen->SetActive(true);
+  Invoke(1.0, [this] {
+    if (!_logo) return;
+    _logo->SetActive(true);
+    auto logo = plat::ui::Templates::Instantiate("Prefabs/UI/Logo", *_logo);
+    if (!logo) plat::log::Warn(logo.error());
+  });
+}
+
+void ApplicationStarter::AttachButtons() {
+  auto on = [](plat::ui::Button* b, std::function<void()> fn) {
+    if (!b) return;
+    b->on_click.RemoveAllListeners();
+    b->on_click.AddListener(std::move(fn));
+  };
+  on(_tapToStart, [this] {
+    _tapToStart->GetNode().SetActive(false);
+    StartInitialize([this] {
+      // The content download on the title joins here with the resource download flow.
+      KM::I().ConfirmMigrationFinished([this] { HandOver(); });
+    });
+  });
+  on(_tapToDataMigration, [this] { StartInitialize([this] { OnDataMigration(); }); });
+  on(_tapToInquiry, [] { KM::I().ShowContactUs(); });
+  on(_twitterButton, [] { KTGameManager::OpenExternalUrl(lark::build::kTwitterUrl); });
+  on(_lineButton, [] { KTGameManager::OpenExternalUrl(lark::build::kLineUrl); });
+  on(_prologueButton, [this] {
+    StartInitialize([this] {
+      if (!SceneAvailable("Story")) {
+        ShowStatus("プロローグは準備中です");
+        return;
+      }
+      LarkSceneLoader::Load(SceneDef::Story);
+    });
+  });
+  on(_cacheClearButton, [this] { ShowCacheClearConfirmPopup(nullptr); });
+}
+
+void ApplicationStarter::StartInitialize(Callback onInitialized) {
+  switch (_state) {
+    case InitState::Initializing:
+      return;  // a second tap while initialising is dropped
+    case InitState::Finished:
+      KTUtil::SafeCall(onInitialized);
+      return;
+    case InitState::ReadyToInit:
+      break;
+  }
+  if (auto* l = CommonLoading::Instance()) l->Show();
+  _state = InitState::Initializing;
+  plat::ui::NodeRef self = GetNode().Ref();
+  KM::I().StartInit([this, self, onInitialized] {
+    if (!self) return;  // the title went away meanwhile (a reboot)
+    // Scheduled local notifications are deleted here with the push service.
+    const auto& v = KD::M().VersionEntity;
+    if (v && !KTUtil::IsUnlockTargetAppVer(v->MinVersionAndroid)) {
+      if (auto* l = CommonLoading::Existing()) l->Hide();
+      KM::I().ShowForceUpdatePopup();
+      return;  // stays Initializing: the title is blocked
+    }
+    if (KM::I().IsDateUpdated(true)) KM::I().OnDateUpdated();
+    if (auto* l = CommonLoading::Existing()) l->Hide();
+    KTUtil::SafeCall(onInitialized);
+    _state = InitState::Finished;
+  });
+}
+
+void ApplicationStarter::HandOver() {
+  const int phase = KD::M().PlayerEntity.Peek().TutorialPhase;
+  const char* next = phase < 2 ? "Story" : "Outgame";
+  if (!SceneAvailable(next)) {
+    // The prologue and the outgame scene come with their own parts of the game; until then the
+    // title stays, ready.
+    ShowStatus("準備完了");
+    plat::log::Info(std::string("start-up finished; the scene ") + next + " is not in this build");
+    return;
+  }
+  if (phase < 2) {
+    KD::M().PlayerEntity.Value().TutorialPhase = kTutorialPrologue;
+    KD::M().SavePlayerEntity();
+    LarkSceneLoader::Load(SceneDef::Story);
+  } else {
+    LarkSceneLoader::Load(SceneDef::Outgame);
+  }
+}
+
+void ApplicationStarter::OnDataMigration() {
+  if (KM::I().GetParam("can_data_migration", 0) > 0 && SceneAvailable("DataMigration")) {
+    KM::I().ConfirmMigrationFinished([] { LarkSceneLoader::Load(SceneDef::DataMigration); });
+    return;
+  }
+  auto* pc = PopupController::Instance();
+  auto* p = pc ? pc->Create<CommonSPopup>() : nullptr;
+  if (!p) return;
+  p->Init(PopButtonType::SingleButton, KM::I().GetWord("migration_limited_warning_title"),
+          KM::I().GetWord("migration_limited_warning_text"), GlobalWord::Close);
+}
+
+void ApplicationStarter::ShowCacheClearConfirmPopup(Callback OnCacheClearFinished) {
+  auto* pc = PopupController::Instance();
+  auto* p = pc ? pc->Create<CommonSPopup>() : nullptr;
+  if (!p) return;
+  p->Init(PopButtonType::YesNoButton, "確認", "端末のキャッシュを\nクリアしますか？", "閉じる");
+  p->SetCallback(
+      PopButtonType::YesNoButton,
+      [OnCacheClearFinished] {
+        std::error_code ec;
+        const auto dir = std::filesystem::path(SecureStoreUtility::DataDir()) / "___data";
+        if (std::filesystem::exists(dir, ec)) std::filesystem::remove_all(dir, ec);
+        if (ec) plat::log::Error("the bundle cache could not be cleared: " + ec.message());
+        KTUtil::SafeCall(OnCacheClearFinished);
+      },
+      [] {});
+}
+
+bool ApplicationStarter::SceneAvailable(const char* scene) {
+  return plat::res::Load(std::string("Scenes/") + scene, plat::res::AssetType::Template)
+      .has_value();
+}
+
+void ApplicationStarter::ShowStatus(const std::string& text) {
+  if (!_status) return;
+  _status->text = text;
+  _status->GetNode().SetActive(true);
+}
+
+}  // namespace Lark
