@@ -68,6 +68,8 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   static std::string GetDownloadURL(int type);
   // Runs the data manager's own routines (downloads started from callbacks and retries).
   plat::RoutineRunner& Routines();
+  // Each archive request's time-out; tests shorten it.
+  double MasterTimeoutSeconds = 30;
   // How many downloads of each archive were requested (tests, benchmarks).
   int DownloadCount(int type) const;
 

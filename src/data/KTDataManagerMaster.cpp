@@ -21,8 +21,6 @@ namespace Lark {
 
 namespace {
 
-constexpr double kMasterTimeoutSeconds = 30;
-
 // Replaces each master table in one transaction of the access layer.
 class DaoTableWriter final : public MasterTableWriter {
  public:
@@ -128,8 +126,8 @@ plat::Routine KTDataManager::DownloadAndParse(int type, bool* ok) {
   (type == KTDataManagerModel::Version ? Sync().version_downloads : Sync().game_downloads)++;
   plat::net::Request req;
   req.url = GetDownloadURL(type);
-  req.connect_timeout = kMasterTimeoutSeconds;
-  req.total_timeout = kMasterTimeoutSeconds;
+  req.connect_timeout = MasterTimeoutSeconds;
+  req.total_timeout = MasterTimeoutSeconds;
   // The handle lives in this routine: destroying the manager cancels the transfer.
   plat::net::RequestHandle handle = http->Send(std::move(req));
   co_await plat::Until([&handle] { return handle.Done(); });

@@ -1,0 +1,187 @@
+#include "support/StartupFixture.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/GameSetup.h"
+#include "app/KTTimeUtil.h"
+#include "app/SingletonRegistry.h"
+#include "data/SecureStoreUtility.h"
+#include "data/master/ServerTimeData.h"
+#include "lark/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/res/ResourceSource.h"
+#include "platform/savefile/SaveFile.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/World.h"
+
+namespace larktest {
+
+namespace fs = std::filesystem;
+
+StartupFixture::StartupFixture() {
+  const std::string src = std::string(LARK_TEST_SOURCE_DIR) + "/content/master";
+  std::vector<std::string> files;
+  for (auto& e : fs::directory_iterator(src))
+    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) tables.push_back(*lark::tools::ReadMasterSource(f));
+
+  // The scrambling value the game will read from its packaged data file.
+  {
+    const std::string dir = lark::build::kPackageDir + std::string("/Data");
+    plat::savefile::Store store(dir);
+    auto key = store.GetInt(fs::absolute(dir).string() +
+                            "/Data.bytes?tag=" + Lark::SecureStoreUtility::kMasterScrambleTag +
+                            "&encrypt=true&password=" + lark::build::kDataFilePassword);
+    scramble_ = key ? static_cast<int>(*key) : -1;
+  }
+  for (const char* p : {"/master/prd/version.json.encrypted.zip",
+                        "/master/prd/game.json.encrypted.zip", "/api/ast"}) {
+    std::string path = p;
+    server_.Http().Get(path, [this, path](const httplib::Request&, httplib::Response& res) {
+      PathFault f;
+      std::string body;
+      {
+        std::lock_guard lock(mutex_);
+        requests_[path]++;
+        f = faults_[path];
+        body = files_[path];
+      }
+      if (f.delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(f.delay * 1000)));
+      if (f.status) {
+        res.status = f.status;
+        return;
+      }
+      if (!f.body.empty()) body = f.body;
+      if (f.empty) body.clear();
+      res.set_content(body, "application/octet-stream");
+    });
+  }
+  server_.Start();
+  Publish();
+}
+
+StartupFixture::~StartupFixture() {
+  Shutdown();
+  server_.Stop();
+}
+
+void StartupFixture::Shutdown() {
+  // Managers first: their routines and requests belong to the engine.
+  Lark::SingletonRegistry::Reset();
+  engine_.reset();
+  Lark::KTTimeUtil::Reset();
+  plat::res::SetLoader(nullptr);
+}
+
+lark::tools::MasterSource& StartupFixture::Table(const std::string& name) {
+  for (auto& t : tables)
+    if (t.table == name) return t;
+  tables.push_back({});
+  tables.back().table = name;
+  return tables.back();
+}
+
+void StartupFixture::SetVersionInfo(int game_version, const std::string& min_version,
+                                    int every_time_update) {
+  auto& v = Table("version_info");
+  v.rows_json = {"[1," + std::to_string(game_version) + ",\"1.0.0\",\"" + min_version +
+                 "\",\"https://x.example.invalid\",\"market://details?id=lark\"," +
+                 std::to_string(every_time_update) + "]"};
+}
+
+void StartupFixture::Publish() {
+  std::vector<lark::tools::MasterSource> version, game;
+  for (const auto& t : tables) (t.archive == "version" ? version : game).push_back(t);
+  auto v = lark::tools::PackMasterArchive("version.json", lark::tools::MasterJson(version),
+                                          static_cast<uint8_t>(scramble_));
+  auto g = lark::tools::PackMasterArchive("game.json", lark::tools::MasterJson(game),
+                                          static_cast<uint8_t>(scramble_));
+  std::lock_guard lock(mutex_);
+  files_["/master/prd/version.json.encrypted.zip"] = std::string(v->begin(), v->end());
+  files_["/master/prd/game.json.encrypted.zip"] = std::string(g->begin(), g->end());
+}
+
+void StartupFixture::SetFault(const std::string& path, PathFault f) {
+  std::lock_guard lock(mutex_);
+  faults_[path] = f;
+}
+
+void StartupFixture::ClearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+int StartupFixture::Requests(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return requests_[path];
+}
+
+void StartupFixture::Launch() {
+  Shutdown();
+  engine_ = std::make_unique<plat::Engine>();
+  auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
+  auto folder = std::make_shared<plat::res::FolderSource>(std::string(LARK_TEST_SOURCE_DIR) +
+                                                          "/content/resources");
+  plat::res::SetLoader(
+      [folder](std::string_view p, plat::res::AssetType t) { return folder->Read(p, t); });
+  (void)world;
+  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), ""});
+  Lark::LoadLaunchScene(*engine_);
+}
+
+plat::ui::World& StartupFixture::World() {
+  return *engine_->Get<plat::ui::World>();
+}
+
+plat::ui::Node* StartupFixture::Find(const std::string& path) {
+  return World().Find(path);
+}
+
+bool StartupFixture::Press(const std::string& name) {
+  auto* n = Find(name);
+  if (!n || !n->ActiveInHierarchy()) return false;
+  auto* b = n->Get<plat::ui::Button>();
+  if (!b || !b->IsInteractable()) return false;
+  b->Press();
+  return true;
+}
+
+bool StartupFixture::Pump(const std::function<bool()>& done, double seconds) {
+  return PumpUntil(done, seconds);
+}
+
+bool StartupFixture::ReachTitle() {
+  Pump([this] {
+    auto* t = Find("tapToStart");
+    auto* s = Find("startButton");
+    return (t && t->ActiveInHierarchy()) || (s && s->ActiveInHierarchy());
+  });
+  if (auto* s = Find("startButton"); s && s->ActiveInHierarchy()) Press("startButton");
+  return Pump([this] {
+    auto* t = Find("tapToStart");
+    return t && t->ActiveInHierarchy() && !Find("PopupMTerms");
+  });
+}
+
+bool StartupFixture::Initialized() {
+  auto* s = Find("status");
+  auto* text = s ? s->Get<plat::ui::Text>() : nullptr;
+  return text && s->ActiveInHierarchy() && text->text == "準備完了";
+}
+
+std::string StartupFixture::TopPopupText() {
+  auto* p = Find("PopupS");
+  if (!p) return "";
+  auto* c = p->FindDeep("content");
+  auto* t = c ? c->Get<plat::ui::Text>() : nullptr;
+  return t ? t->text : "";
+}
+
+}  // namespace larktest

@@ -1,0 +1,76 @@
+// A whole game start-up in one test: an engine with the UI world, the game installed over a
+// fresh data directory, and a loopback master CDN and time server whose archives are packed
+// from the sample master (changed as the test needs) and whose answers can be broken per path.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/LoopbackServer.h"
+#include "tools/master/MasterPacker.h"
+
+namespace plat {
+class Engine;
+}
+namespace plat::ui {
+class World;
+class Node;
+}  // namespace plat::ui
+
+namespace larktest {
+
+struct PathFault {
+  int status = 0;      // an error status instead of the file
+  bool empty = false;  // 200 without content
+  double delay = 0;    // seconds before answering
+  std::string body;    // sent instead of the file when set
+};
+
+class StartupFixture {
+ public:
+  StartupFixture();
+  ~StartupFixture();
+
+  // The master tables served; change them, then Publish().
+  std::vector<lark::tools::MasterSource> tables;
+  lark::tools::MasterSource& Table(const std::string& name);
+  void SetVersionInfo(int game_version, const std::string& min_version, int every_time_update);
+  // Packs the tables into the two archives the server answers with.
+  void Publish();
+  void SetFault(const std::string& path, PathFault f);
+  void ClearFaults();
+  int Requests(const std::string& path);
+
+  // A new process over the same data directory: fresh singletons, engine and scene.
+  void Launch();
+  plat::Engine& GetEngine() { return *engine_; }
+  plat::ui::World& World();
+  plat::ui::Node* Find(const std::string& path);
+  // Presses a button node by name; false when it is not there or not interactable.
+  bool Press(const std::string& name);
+  bool Pump(const std::function<bool()>& done, double seconds = 20);
+  // The terms accepted and the title shown.
+  bool ReachTitle();
+  bool Initialized();
+  std::string DataDir() const { return dir_.Path() + "/data"; }
+  std::string MasterKeyText() const;
+  // The topmost popup's title text, or "".
+  std::string TopPopupText();
+
+ private:
+  void Shutdown();
+  TempDir dir_;
+  LoopbackServer server_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> files_;
+  std::map<std::string, PathFault> faults_;
+  std::map<std::string, int> requests_;
+  std::unique_ptr<plat::Engine> engine_;
+  int scramble_ = -1;
+};
+
+}  // namespace larktest
