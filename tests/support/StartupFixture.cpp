@@ -108,6 +108,19 @@ void StartupFixture::Publish() {
   files_["/master/prd/game.json.encrypted.zip"] = std::string(g->begin(), g->end());
 }
 
+void StartupFixture::SetServerTime(long long unix_seconds, bool maintenance) {
+  auto key = Lark::HexBytes(Lark::SecureStoreUtility::GetServerTimeKey());
+  auto iv = Lark::HexBytes(Lark::SecureStoreUtility::GetServerTimeIV());
+  auto sealed = Lark::AesCbcEncrypt(std::to_string(unix_seconds), *key, *iv);
+  SetServerTimeBody(std::string("{\"st\":\"") + Lark::Base64Encode(*sealed) +
+                    "\",\"mn\":" + (maintenance ? "true" : "false") + "}");
+}
+
+void StartupFixture::SetServerTimeBody(std::string body) {
+  std::lock_guard lock(mutex_);
+  files_["/api/ast"] = std::move(body);
+}
+
 void StartupFixture::SetFault(const std::string& path, PathFault f) {
   std::lock_guard lock(mutex_);
   faults_[path] = f;

@@ -41,6 +41,9 @@ class StartupFixture {
   void SetVersionInfo(int game_version, const std::string& min_version, int every_time_update);
   // Packs the tables into the two archives the server answers with.
   void Publish();
+  // The time server's next answers: a sealed time (with the game's packaged key) or raw text.
+  void SetServerTime(long long unix_seconds, bool maintenance);
+  void SetServerTimeBody(std::string body);
   void SetFault(const std::string& path, PathFault f);
   void ClearFaults();
   int Requests(const std::string& path);

@@ -1,0 +1,117 @@
+#include "app/KTGameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/KTTimeUtil.h"
+#include "app/SingletonRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/os/Device.h"
+#include "support/LoopbackServer.h"
+
+namespace Lark {
+namespace {
+
+struct GmFixture : ::testing::Test {
+  GmFixture() {
+    SingletonRegistry::Reset();
+    KTTimeUtil::Reset();
+    auto clock = std::make_unique<plat::ManualClock>(1'714'000'000, 0);
+    clock_ = clock.get();
+    engine.SetClock(std::move(clock));
+    engine.Install<plat::os::Device>(
+        std::make_unique<plat::os::DesktopDevice>(plat::os::DesktopConfig{dir.Path(), "", "", ""}));
+  }
+  ~GmFixture() override {
+    SingletonRegistry::Reset();
+    KTTimeUtil::Reset();
+  }
+  larktest::TempDir dir;
+  plat::Engine engine;
+  plat::ManualClock* clock_ = nullptr;
+};
+
+struct BoolCase {
+  float value;
+  bool expected;
+};
+class BoolParamTest : public GmFixture, public ::testing::WithParamInterface<BoolCase> {};
+
+TEST_P(BoolParamTest, TrueExactlyWhenTheIntegerPartIsOne) {
+  auto& gm = KM::I();
+  gm.ParameterDictionary["flag"] = GetParam().value;
+  EXPECT_EQ(gm.GetBoolParam("flag", 0), GetParam().expected) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoolParamTest,
+                         ::testing::Values(BoolCase{1.9f, true}, BoolCase{1, true},
+                                           BoolCase{2, false}, BoolCase{0.99f, false},
+                                           BoolCase{-1, false}));
+
+TEST_F(GmFixture, LookupsFallBackToTheDefaultOrTheVisibleMarker) {
+  auto& gm = KM::I();
+  gm.WordDictionary["title_android"] = "アンドロイド";
+  EXPECT_EQ(gm.GetWordByPlatForm("title"), "アンドロイド");
+  EXPECT_EQ(gm.GetWord("missing", "既定"), "既定");
+  EXPECT_EQ(gm.GetWord("missing"), "key :missing is none!");
+  EXPECT_EQ(gm.GetBoolParam("missing", 1), true);
+  EXPECT_FLOAT_EQ(gm.GetParam("missing", 3), 3);
+}
+
+TEST_F(GmFixture, VersionCheckWaitsForTheInterval) {
+  auto& gm = KM::I();
+  EXPECT_TRUE(gm.CanVersionMasterCheck());  // never checked
+  gm.ParameterDictionary["skip_version_check_interval"] = 300.7f;
+  gm.ResetNextMasterVersionCheckInterval(0);
+  EXPECT_FALSE(gm.CanVersionMasterCheck());
+  clock_->Advance(299);
+  EXPECT_FALSE(gm.CanVersionMasterCheck());
+  clock_->Advance(1);
+  EXPECT_TRUE(gm.CanVersionMasterCheck());
+  // A full-screen advert pushes the next check back.
+  gm.ResetNextMasterVersionCheckInterval(60);
+  clock_->Advance(300);
+  EXPECT_FALSE(gm.CanVersionMasterCheck());
+  clock_->Advance(60);
+  EXPECT_TRUE(gm.CanVersionMasterCheck());
+}
+
+TEST_F(GmFixture, NoSynchronisationOutsideTheOutgameScene) {
+  auto& gm = KM::I();
+  // The launch scene (and a running story, or the tutorial) never synchronise.
+  EXPECT_FALSE(gm.CanSyncServerData());
+  bool called = false;
+  bool reboot = true;
+  gm.ExecuteSyncServerData(false, true, [&](bool r) {
+    called = true;
+    reboot = r;
+  });
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(reboot);
+  EXPECT_FALSE(gm.IsCheckServerDataProcessing);
+}
+
+struct LinkCase {
+  const char* url;
+  bool opened;
+};
+class LinkTest : public GmFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkTest, OnlySafeSchemesOpen) {
+  EXPECT_EQ(KTGameManager::OpenExternalUrl(GetParam().url), GetParam().opened) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkTest,
+    ::testing::Values(LinkCase{"https://lark.example.invalid/store", true},
+                      LinkCase{"HTTPS://lark.example.invalid/", true},
+                      LinkCase{"market://details?id=lark", true},
+                      LinkCase{"mailto:support@lark.example.invalid", true},
+                      LinkCase{"http://lark.example.invalid/", false},
+                      LinkCase{"file:///etc/passwd", false}, LinkCase{"javascript:alert(1)", false},
+                      LinkCase{"intent://x#Intent;end", false}, LinkCase{"", false},
+                      LinkCase{"https://", false}));
+
+}  // namespace
+}  // namespace Lark
