@@ -4,6 +4,7 @@
 
 #include "app/SceneLoader.h"
 #include "app/ServerHosts.h"
+#include "app/SingletonRegistry.h"
 #include "app/StartupViews.h"
 #include "outgame/OutgameViews.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,10 @@ bool LoadLaunchScene(plat::Engine& engine) {
   auto* world = plat::ui::World::Of(&engine);
   if (!world) return false;
   return world->Scenes().LoadNow(SceneName(SceneDef::Launch));
+}
+
+void ShutdownGame() {
+  SingletonRegistry::Reset();
 }
 
 }  // namespace Lark

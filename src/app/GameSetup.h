@@ -19,5 +19,7 @@ struct GameConfig {
 void InstallGame(plat::Engine& engine, const GameConfig& config);
 // Loads the launch scene at once; false when its view cannot be built.
 bool LoadLaunchScene(plat::Engine& engine);
+// Destroys the game's managers while their engine still exists (before it goes).
+void ShutdownGame();
 
 }  // namespace Lark

@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     code = lark::frontend::RunWindow(engine, world);
     if (opt.dump_tree) std::cout << world.DumpTree();
   }
+  Lark::ShutdownGame();
   plat::res::SetLoader(nullptr);
   return code;
 }

@@ -102,16 +102,16 @@ TEST_P(LinkTest, OnlySafeSchemesOpen) {
   EXPECT_EQ(KTGameManager::OpenExternalUrl(GetParam().url), GetParam().opened) << GetParam().url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LinkTest,
-    ::testing::Values(LinkCase{"https://lark.example.invalid/store", true},
-                      LinkCase{"HTTPS://lark.example.invalid/", true},
-                      LinkCase{"market://details?id=lark", true},
-                      LinkCase{"mailto:support@lark.example.invalid", true},
-                      LinkCase{"http://lark.example.invalid/", false},
-                      LinkCase{"file:///etc/passwd", false}, LinkCase{"javascript:alert(1)", false},
-                      LinkCase{"intent://x#Intent;end", false}, LinkCase{"", false},
-                      LinkCase{"https://", false}));
+INSTANTIATE_TEST_SUITE_P(Table, LinkTest,
+                         ::testing::Values(LinkCase{"https://lark.example.invalid/store", true},
+                                           LinkCase{"HTTPS://lark.example.invalid/", true},
+                                           LinkCase{"market://details?id=lark", true},
+                                           LinkCase{"mailto:support@lark.example.invalid", true},
+                                           LinkCase{"http://lark.example.invalid/", false},
+                                           LinkCase{"file:///etc/passwd", false},
+                                           LinkCase{"javascript:alert(1)", false},
+                                           LinkCase{"intent://x#Intent;end", false},
+                                           LinkCase{"", false}, LinkCase{"https://", false}));
 
 }  // namespace
 }  // namespace Lark

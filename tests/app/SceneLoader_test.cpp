@@ -15,8 +15,8 @@ struct LoaderFixture : ::testing::Test {
   LoaderFixture() {
     SingletonRegistry::Reset();
     auto& w = engine.Install(std::make_unique<plat::ui::World>(engine));
-    for (SceneDef s : {SceneDef::Launch, SceneDef::Outgame, SceneDef::Story,
-                       SceneDef::DataMigration}) {
+    for (SceneDef s :
+         {SceneDef::Launch, SceneDef::Outgame, SceneDef::Story, SceneDef::DataMigration}) {
       std::string name = SceneName(s);
       w.Scenes().Register(name, [name] { return std::make_unique<plat::ui::Node>(name); });
     }

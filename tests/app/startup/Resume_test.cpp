@@ -26,7 +26,8 @@ class Resume : public ::testing::Test {
     ASSERT_TRUE(f.Press("tapToStart"));
     ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
     KD::M().PlayerEntity.Value().TutorialPhase = 5;
-    f.World().Scenes().Register("Outgame", [] { return std::make_unique<plat::ui::Node>("Outgame"); });
+    f.World().Scenes().Register("Outgame",
+                                [] { return std::make_unique<plat::ui::Node>("Outgame"); });
     LarkSceneLoader::Load(SceneDef::Outgame);
     f.GetEngine().StepFrames(1);
     f.SetServerTime(static_cast<long long>(f.GetEngine().Clock().NowUtcSeconds()), false);
@@ -101,7 +102,8 @@ TEST_P(ResumeBadTime, IsAFailureWithThePopupNeverAnOffset) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumeBadTime,
                          ::testing::Values(BadTime{"not JSON", "<html>busy</html>"},
-                                           BadTime{"st not decryptable", R"({"st":"AAAA","mn":false})"},
+                                           BadTime{"st not decryptable",
+                                                   R"({"st":"AAAA","mn":false})"},
                                            BadTime{"no st", R"({"mn":false})"}));
 
 TEST_F(Resume, AZeroServerTimeIsRefused) {

@@ -1,0 +1,142 @@
+// The real executables: lark --headless against lark-devserver, from a fresh data directory to
+// a ready start-up, then the database opened with the key.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlcipher/sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/KTTimeUtil.h"
+#include "data/SecureStoreUtility.h"
+#include "platform/core/Engine.h"
+#include "platform/os/Device.h"
+#include "support/LoopbackServer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Waits for the process with a deadline; its exit code, or -1 when it had to be stopped.
+int WaitFor(pid_t pid, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+std::string ReadText(const std::string& f) {
+  std::ifstream in(f);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+long long QueryInt(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  long long v = -1;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return v;
+}
+
+std::string QueryText(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  std::string v;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  return v;
+}
+
+TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
+  larktest::TempDir dir;
+  const std::string bin = std::string(LARK_TEST_BINARY_DIR) + "/src/";
+  fs::create_directories(dir / "state");
+  pid_t server =
+      Spawn({bin + "lark-devserver", "--content", std::string(LARK_TEST_BINARY_DIR) + "/content",
+             "--state", dir / "state", "--port", "0", "--port-file", dir / "port"},
+            dir / "devserver.log");
+  ASSERT_GT(server, 0);
+  for (int i = 0; i < 250 && ReadText(dir / "port").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string port = ReadText(dir / "port");
+  ASSERT_FALSE(port.empty()) << ReadText(dir / "devserver.log");
+
+  std::ofstream(dir / "play.txt") << "wait-for startButton 10\n"
+                                     "expect-screen-text はじめに\n"
+                                     "tap startButton\n"
+                                     "wait-for tapToStart 10\n"
+                                     "wait 1\n"
+                                     "expect-screen-text Ver.1.0.0\n"
+                                     "expect-screen-text ID: \n"
+                                     "tap tapToStart\n"
+                                     "wait-for-text 準備完了 60\n"
+                                     "dump-tree\n"
+                                     "quit\n";
+  pid_t game = Spawn({bin + "lark", "--headless", "--data-dir", dir / "data", "--backend",
+                      "http://127.0.0.1:" + port + "/", "--script", dir / "play.txt"},
+                     dir / "lark.log");
+  ASSERT_GT(game, 0);
+  const int code = WaitFor(game, 120);
+  kill(server, SIGTERM);
+  WaitFor(server, 10);
+  ASSERT_EQ(code, 0) << ReadText(dir / "lark.log");
+
+  // The database, opened with the key from the copied data file.
+  plat::Engine engine;
+  engine.Install<plat::os::Device>(
+      std::make_unique<plat::os::DesktopDevice>(plat::os::DesktopConfig{dir / "data", "", "", ""}));
+  const std::string key = Lark::SecureStoreUtility::GetDBKey();
+  ASSERT_FALSE(key.empty());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "data/tmp.png").c_str(), &db), SQLITE_OK);
+  sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM story"), 270);
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM character"), 6);
+  EXPECT_EQ(QueryInt(db, "SELECT game_version FROM version_info WHERE id = 1"), 1);
+  const std::string user = QueryText(db, "SELECT user_id FROM player_info WHERE id = 1");
+  EXPECT_EQ(user.size(), 12u);
+  EXPECT_NE(ReadText(dir / "lark.log").find(user), std::string::npos)
+      << "the title showed another ID";
+  const long long next = QueryInt(db, "SELECT next_date_update_at FROM player_info WHERE id = 1");
+  const long long now = Lark::KTTimeUtil::GetNow();
+  EXPECT_GT(next, now);
+  EXPECT_LE(next, now + 86400);
+  EXPECT_EQ(Lark::KTTimeUtil::GetNextDate(next - 1), next) << "not a 04:00 boundary";
+  EXPECT_EQ(QueryInt(db, "SELECT game_version FROM player_info WHERE id = 1"), 1);
+  sqlite3_close(db);
+}
+
+}  // namespace
