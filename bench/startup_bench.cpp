@@ -1,0 +1,300 @@
+// The start-up against a loopback backend: tap to Initialized with the sample master and with a
+// generated game master of 100,000 rows over 15 tables; the parse's phases against a bare
+// insert loop and the sqlcipher shell on the same keyed database; and process start to the
+// title, headless, over a data directory from an earlier start.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlcipher/sqlite3.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/KTGameManager.h"
+#include "data/KTDataManager.h"
+#include "data/SecureStoreUtility.h"
+#include "data/master/KTParseManager.h"
+#include "data/master/MasterArchive.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RoutineRunner.h"
+#include "support/StartupFixture.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kTables = 15;
+constexpr int kRows = 100000;
+
+double Since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// 15 tables, 100,000 rows in all: ints, texts (some Japanese) and a real.
+void AddGeneratedTables(larktest::StartupFixture& f) {
+  for (int t = 0; t < kTables; ++t) {
+    lark::tools::MasterSource s;
+    s.table = "bench_table_" + std::to_string(t);
+    s.archive = "game";
+    s.columns = {"id", "chara_id", "chapter", "kind", "title", "body", "path", "rate"};
+    s.declarations = {"INTEGER PRIMARY KEY NOT NULL",
+                      "INTEGER NOT NULL",
+                      "INTEGER NOT NULL",
+                      "INTEGER NOT NULL",
+                      "TEXT NOT NULL",
+                      "TEXT NOT NULL",
+                      "TEXT NOT NULL",
+                      "REAL NOT NULL"};
+    const int rows = kRows / kTables + (t < kRows % kTables ? 1 : 0);
+    for (int r = 1; r <= rows; ++r) {
+      s.rows_json.push_back("[" + std::to_string(r) + "," + std::to_string(r % 6 + 1) + "," +
+                            std::to_string(r % 9 + 1) + "," + (r % 2 ? "true" : "false") +
+                            ",\"タイトル" + std::to_string(r) + "\",\"本文のテキスト row " +
+                            std::to_string(r) + " of table " + std::to_string(t) +
+                            "\",\"bg_story_" + std::to_string(r % 20) + "\"," +
+                            std::to_string(r * 0.25) + "]");
+    }
+    f.tables.push_back(std::move(s));
+  }
+  f.Publish();
+}
+
+// Frames run without sleeping; records the longest.
+struct FramePump {
+  double longest = 0;
+  bool Run(larktest::StartupFixture& f, const std::function<bool()>& done, double limit = 120) {
+    auto start = Clock::now();
+    while (!done()) {
+      if (Since(start) > limit) return false;
+      auto t = Clock::now();
+      f.GetEngine().Step(f.GetEngine().FrameDuration());
+      longest = std::max(longest, Since(t));
+    }
+    return true;
+  }
+};
+
+void TapToInitialized(benchmark::State& state, bool generated) {
+  larktest::StartupFixture f;
+  if (generated) AddGeneratedTables(f);
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(f.DataDir());
+    f.Launch();
+    f.ReachTitle();
+    state.ResumeTiming();
+    FramePump pump;
+    f.Press("tapToStart");
+    if (!pump.Run(f, [&] { return f.Initialized(); })) state.SkipWithError("no start-up");
+    longest = std::max(longest, pump.longest);
+  }
+  state.counters["longest_frame_ms"] = longest * 1000;
+}
+
+void BM_TapToInitialized_SampleMaster(benchmark::State& s) {
+  TapToInitialized(s, false);
+}
+void BM_TapToInitialized_Generated100k(benchmark::State& s) {
+  TapToInitialized(s, true);
+}
+BENCHMARK(BM_TapToInitialized_SampleMaster)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TapToInitialized_Generated100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Times the database writes of a parse.
+class TimingWriter final : public Lark::MasterTableWriter {
+ public:
+  plat::Result<void> ReplaceTable(const Lark::master::TableLists& t) override {
+    auto start = Clock::now();
+    int rc = Lark::KD::I().GetBaseDAO(t.name).ReplaceAllData(t.attributes, t.columns, t.fields);
+    seconds += Since(start);
+    rows += static_cast<long>(t.RowCount());
+    if (rc != 0) return plat::Fail("write failed");
+    return {};
+  }
+  double seconds = 0;
+  long rows = 0;
+};
+
+struct ParseBench {
+  larktest::StartupFixture f;
+  std::vector<uint8_t> zip;
+  std::string key;
+  std::string db;
+  ParseBench() {
+    f.Launch();
+    f.ReachTitle();
+    f.Press("tapToStart");
+    f.Pump([&] { return f.Initialized(); }, 60);
+    std::vector<lark::tools::MasterSource> game;
+    larktest::StartupFixture gen;
+    AddGeneratedTables(gen);
+    for (const auto& t : gen.tables)
+      if (t.table.rfind("bench_table_", 0) == 0) game.push_back(t);
+    auto packed = lark::tools::PackMasterArchive(
+        "game.json", lark::tools::MasterJson(game),
+        static_cast<uint8_t>(Lark::SecureStoreUtility::GetMasterScramble()));
+    zip = *packed;
+    key = Lark::SecureStoreUtility::GetDBKey();
+    db = f.DataDir() + "/tmp.png";
+  }
+};
+
+ParseBench& Parse() {
+  static ParseBench b;
+  return b;
+}
+
+void BM_UnzipParseWrite_Generated100k(benchmark::State& state) {
+  auto& b = Parse();
+  double write = 0, longest = 0;
+  long rows = 0;
+  for (auto _ : state) {
+    auto text = Lark::KTParseManager::GetUnzipData(b.zip, "");
+    TimingWriter w;
+    bool done = false, ok = false;
+    plat::RoutineRunner runner;
+    runner.Start(
+        Lark::KTParseManager::StartParseData(Lark::DownloadTypes::Game, std::move(*text), w,
+                                             [&](Lark::DownloadTypes, const plat::Result<void>& r) {
+                                               done = true;
+                                               ok = r.ok();
+                                             }));
+    while (!done) {
+      auto t = Clock::now();
+      b.f.GetEngine().Step(b.f.GetEngine().FrameDuration());
+      longest = std::max(longest, Since(t));
+    }
+    if (!ok) state.SkipWithError("parse failed");
+    write += w.seconds;
+    rows += w.rows;
+  }
+  state.counters["write_rows_per_s"] = rows / write;
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+  state.counters["longest_frame_ms"] = longest * 1000;
+}
+BENCHMARK(BM_UnzipParseWrite_Generated100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The limit: one prepared statement in one transaction, the same rows, the same keyed file.
+void BM_BareInsertLoop_100k(benchmark::State& state) {
+  auto& b = Parse();
+  sqlite3* db = nullptr;
+  sqlite3_open(b.db.c_str(), &db);
+  sqlite3_key(db, b.key.data(), static_cast<int>(b.key.size()));
+  long rows = 0;
+  for (auto _ : state) {
+    sqlite3_exec(
+        db,
+        "DROP TABLE IF EXISTS bare; CREATE TABLE bare (id INTEGER PRIMARY KEY NOT NULL, "
+        "chara_id INTEGER NOT NULL, chapter INTEGER NOT NULL, kind INTEGER NOT NULL, "
+        "title TEXT NOT NULL, body TEXT NOT NULL, path TEXT NOT NULL, rate REAL NOT NULL);",
+        nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO bare VALUES (?,?,?,?,?,?,?,?)", -1, &st,
+                       nullptr);
+    for (int r = 1; r <= kRows; ++r) {
+      std::string title = "タイトル" + std::to_string(r);
+      std::string body = "本文のテキスト row " + std::to_string(r) + " of table 0";
+      std::string path = "bg_story_" + std::to_string(r % 20);
+      sqlite3_bind_int64(st, 1, r);
+      sqlite3_bind_int64(st, 2, r % 6 + 1);
+      sqlite3_bind_int64(st, 3, r % 9 + 1);
+      sqlite3_bind_int64(st, 4, r % 2);
+      sqlite3_bind_text(st, 5, title.c_str(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 6, body.c_str(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 7, path.c_str(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 8, r * 0.25);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    rows += kRows;
+  }
+  sqlite3_exec(db, "DROP TABLE IF EXISTS bare;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareInsertLoop_100k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The sqlcipher shell importing the same rows as SQL text (the key goes through its stdin).
+void BM_SqlcipherShellImport_100k(benchmark::State& state) {
+  auto& b = Parse();
+  std::string sql =
+      "PRAGMA key = '" + b.key +
+      "';\nDROP TABLE IF EXISTS shell;\n"
+      "CREATE TABLE shell (id INTEGER PRIMARY KEY NOT NULL, chara_id INTEGER NOT NULL, "
+      "chapter INTEGER NOT NULL, kind INTEGER NOT NULL, title TEXT NOT NULL, body TEXT "
+      "NOT NULL, path TEXT NOT NULL, rate REAL NOT NULL);\nBEGIN;\n";
+  for (int r = 1; r <= kRows; ++r) {
+    sql += "INSERT INTO shell VALUES (" + std::to_string(r) + "," + std::to_string(r % 6 + 1) +
+           "," + std::to_string(r % 9 + 1) + "," + std::to_string(r % 2) + ",'タイトル" +
+           std::to_string(r) + "','本文のテキスト row " + std::to_string(r) +
+           " of table 0','bg_story_" + std::to_string(r % 20) + "'," + std::to_string(r * 0.25) +
+           ");\n";
+  }
+  sql += "COMMIT;\nDROP TABLE shell;\n";
+  long rows = 0;
+  for (auto _ : state) {
+    FILE* p = popen(("sqlcipher '" + b.db + "' > /dev/null").c_str(), "w");
+    if (!p) {
+      state.SkipWithError("no sqlcipher shell");
+      return;
+    }
+    fwrite(sql.data(), 1, sql.size(), p);
+    if (pclose(p) != 0) state.SkipWithError("the shell failed");
+    rows += kRows;
+  }
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SqlcipherShellImport_100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// Process start to the title shown, headless, over a data directory from an earlier start.
+void BM_ProcessStartToTitle(benchmark::State& state) {
+  auto& b = Parse();  // its data directory has been through a whole start-up
+  const std::string bin = std::string(LARK_TEST_BINARY_DIR) + "/src/lark";
+  const std::string script = b.f.DataDir() + "/../title.txt";
+  std::ofstream(script) << "wait-for tapToStart 10\nquit\n";
+  for (auto _ : state) {
+    std::vector<std::string> args = {bin,           "--headless", "--data-dir",
+                                     b.f.DataDir(), "--backend",  "http://127.0.0.1:9/",
+                                     "--script",    script};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid;
+    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("no title");
+  }
+}
+BENCHMARK(BM_ProcessStartToTitle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
