@@ -140,7 +140,8 @@ plat::Routine KTDataManager::DownloadAndParse(int type, bool* ok) {
     plat::log::Error("master download of " + GetDownloadURL(type) + " returned no content");
     co_return;
   }
-  auto text = KTParseManager::GetUnzipData(res.body, TempDir());
+  auto unzip = KTParseManager::GetUnzipDataAsync(std::move(res.body), TempDir());
+  auto text = co_await unzip;
   if (!text) {
     plat::log::Error("master archive: " + text.error());
     co_return;

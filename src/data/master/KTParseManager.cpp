@@ -19,8 +19,11 @@ plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t
   return GetUnzipData(received, temp_dir, static_cast<uint8_t>(key));
 }
 
-plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,
-                                                       const std::string& temp_dir, uint8_t key) {
+namespace {
+
+// Pure work without logging, so that it may run on a worker.
+plat::Result<std::string> Unzip(const std::vector<uint8_t>& received, const std::string& temp_dir,
+                                uint8_t key) {
   if (!temp_dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(temp_dir, ec);
@@ -28,13 +31,32 @@ plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t
                     std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(received.data()),
             static_cast<std::streamsize>(received.size()));
-    if (!f) plat::log::Warn("cannot write the temporary data.zip");
   }
-  plat::log::Info("Total bytes: " + std::to_string(received.size()));
   auto entry = master::FirstEntry(received);
   if (!entry) return plat::Fail(entry.error());
   if (entry->empty()) return std::string();
   return master::ScrambleUtf16(*entry, key);
+}
+
+}  // namespace
+
+plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,
+                                                       const std::string& temp_dir, uint8_t key) {
+  plat::log::Info("Total bytes: " + std::to_string(received.size()));
+  return Unzip(received, temp_dir, key);
+}
+
+plat::Async<plat::Result<std::string>> KTParseManager::GetUnzipDataAsync(
+    std::vector<uint8_t> received, std::string temp_dir) {
+  plat::log::Info("Total bytes: " + std::to_string(received.size()));
+  const int key = SecureStoreUtility::GetMasterScramble();
+  auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(received));
+  return plat::Engine::Current()->Workers().Run(
+      [bytes, temp_dir, key]() -> plat::Result<std::string> {
+        if (key < 0 || key > 255)
+          return plat::Fail("the packaged data file holds no master scrambling value");
+        return Unzip(*bytes, temp_dir, static_cast<uint8_t>(key));
+      });
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "data/master/MasterDocument.h"
 #include "platform/core/Result.h"
 #include "platform/core/Routine.h"
+#include "platform/core/WorkerPool.h"
 
 namespace Lark {
 
@@ -37,6 +38,11 @@ class KTParseManager {
                                                 const std::string& temp_dir);
   static plat::Result<std::string> GetUnzipData(const std::vector<uint8_t>& received,
                                                 const std::string& temp_dir, uint8_t key);
+
+  // The same on the worker pool (the key is read here, on the main thread), so a large archive
+  // does not hold up a frame.
+  static plat::Async<plat::Result<std::string>> GetUnzipDataAsync(std::vector<uint8_t> received,
+                                                                  std::string temp_dir);
 
   // A routine; run it in the owner's runner. Every table is attempted even after one failed.
   static plat::Routine StartParseData(DownloadTypes type, std::string text,
