@@ -116,11 +116,13 @@ class TimingWriter final : public Lark::MasterTableWriter {
     auto start = Clock::now();
     int rc = Lark::KD::I().GetBaseDAO(t.name).ReplaceAllData(t.attributes, t.columns, t.fields);
     seconds += Since(start);
+    longest = std::max(longest, Since(start));
     rows += static_cast<long>(t.RowCount());
     if (rc != 0) return plat::Fail("write failed");
     return {};
   }
   double seconds = 0;
+  double longest = 0;
   long rows = 0;
 };
 
@@ -155,7 +157,7 @@ ParseBench& Parse() {
 
 void BM_UnzipParseWrite_Generated100k(benchmark::State& state) {
   auto& b = Parse();
-  double write = 0, longest = 0;
+  double write = 0, longest = 0, longest_table = 0;
   long rows = 0;
   for (auto _ : state) {
     auto text = Lark::KTParseManager::GetUnzipData(b.zip, "");
@@ -175,12 +177,14 @@ void BM_UnzipParseWrite_Generated100k(benchmark::State& state) {
     }
     if (!ok) state.SkipWithError("parse failed");
     write += w.seconds;
+    longest_table = std::max(longest_table, w.longest);
     rows += w.rows;
   }
   state.counters["write_rows_per_s"] = rows / write;
   state.counters["rows_per_s"] =
       benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["longest_frame_ms"] = longest * 1000;
+  state.counters["longest_table_write_ms"] = longest_table * 1000;
 }
 BENCHMARK(BM_UnzipParseWrite_Generated100k)
     ->Unit(benchmark::kMillisecond)
