@@ -490,6 +490,10 @@ void KTGameManager::ShowQuitPopup() {
   p->Init(PopButtonType::YesNoButton, GlobalWord::ConfirmAppQuitTitle,
           GlobalWord::ConfirmAppQuitWord, "閉じる");
   std::weak_ptr<bool> alive = alive_;
+  // However it closes (either answer, or the back key), the next back key may ask again.
+  p->OnHidden().AddListener([this, alive](PopupBase&) {
+    if (alive.lock()) isShowAndroidAppQuitPopup = false;
+  });
   p->SetCallback(
       PopButtonType::YesNoButton,
       [this, alive] {

@@ -5,8 +5,10 @@
 #include "app/KTGameManager.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/World.h"
 #include "support/StartupFixture.h"
 
 namespace Lark {
@@ -82,6 +84,23 @@ TEST(Boot, AnOutdatedApplicationIsBlockedByTheForceUpdatePopup) {
   int called = 0;
   s->StartInitialize([&] { ++called; });
   EXPECT_EQ(called, 0);
+}
+
+TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
+  larktest::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  f.World().BackKey();
+  ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
+  EXPECT_TRUE(KM::I().isShowAndroidAppQuitPopup);
+  // A second back key closes that popup and quits nothing.
+  f.World().BackKey();
+  ASSERT_TRUE(f.Pump([&] { return f.Find("PopupS") == nullptr; }));
+  EXPECT_FALSE(f.GetEngine().QuitRequested());
+  EXPECT_FALSE(KM::I().isShowAndroidAppQuitPopup);
+  // And it may ask again.
+  f.World().BackKey();
+  EXPECT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
 }
 
 }  // namespace

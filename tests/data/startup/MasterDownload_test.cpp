@@ -127,6 +127,27 @@ TEST_F(MasterDownload, AGameArchiveTimeOutShowsThePopupAndRetriesFromTheVersionA
   EXPECT_EQ(f.Requests(kGame), 2);
 }
 
+TEST_F(MasterDownload, AFailedParseKeepsTheTablesAndIsFetchedAgainNextStart) {
+  ASSERT_TRUE(StartUp());
+  const size_t words = KD::M().WordList.size();
+  ASSERT_GT(words, 0u);
+  // A newer game master whose word table has a short row.
+  f.SetVersionInfo(2, "1.0.0", 0);
+  f.Table("word").rows_json.push_back("[999]");
+  f.Publish();
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([this] { return f.TopPopupText().find("通信に失敗しました") == 0; }));
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+  EXPECT_EQ(KD::I().GetBaseDAO("word").CountAllData(), static_cast<int64_t>(words));
+  // Mended on the server: the next start fetches the game master again.
+  f.Table("word").rows_json.pop_back();
+  f.Publish();
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 2);
+}
+
 TEST_F(MasterDownload, BadMasterDataEndsInThePopupNotACrash) {
   struct Case {
     const char* what;
