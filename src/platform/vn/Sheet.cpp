@@ -109,6 +109,7 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
   }
   const auto& header = rows[first];
   std::vector<std::optional<Column>> map(header.size());
+  std::vector<Diagnostic> header_problems;
   bool ok = true;
   for (size_t i = 0; i < header.size(); ++i) {
     std::string h = Trimmed(header[i]);
@@ -116,12 +117,13 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
     auto col = ColumnByName(h);
     int number = static_cast<int>(i) + 1;
     if (!col) {
-      problems.push_back({sheet.name, lines[first], number, h, "unknown column '" + h + "'"});
+      header_problems.push_back(
+          {sheet.name, lines[first], number, h, "unknown column '" + h + "'"});
       ok = false;
       continue;
     }
     if (sheet.column_number[static_cast<size_t>(*col)] != 0) {
-      problems.push_back({sheet.name, lines[first], number, h, "column '" + h + "' twice"});
+      header_problems.push_back({sheet.name, lines[first], number, h, "column '" + h + "' twice"});
       ok = false;
       continue;
     }
@@ -129,10 +131,12 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
     map[i] = col;
   }
   if (sheet.column_number[0] == 0) {
+    // Without the command column this is no header at all; its cells are not worth listing.
     problems.push_back({sheet.name, lines[first], 0, "",
                         "the header row lacks the 'Command' column (a header row is missing?)"});
     return sheet;
   }
+  problems.insert(problems.end(), header_problems.begin(), header_problems.end());
   if (!ok) return sheet;
   for (size_t r = first + 1; r < rows.size(); ++r) {
     Row row;
