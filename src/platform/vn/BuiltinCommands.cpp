@@ -385,6 +385,11 @@ std::unique_ptr<TextCommand> CreateTextCommand(RowReader& row, const Params& par
   auto c = std::make_unique<TextCommand>();
   c->speaker = row.Text(1);
   c->text = row.Cell(Column::Text);
+  ForEachParamRef(c->speaker, [&](std::string_view name, size_t) {
+    if (!params.Declared(name)) {
+      row.Fail(Column::Arg1, "parameter '" + std::string(name) + "' is not declared");
+    }
+  });
   if (!ForEachParamRef(c->text, [&](std::string_view name, size_t) {
         if (!params.Declared(name)) {
           row.Fail(Column::Text, "parameter '" + std::string(name) + "' is not declared");

@@ -255,7 +255,7 @@ void ScenarioEngine::BeginText(TextCommand& line) {
     message_.text = text;
     message_.shown = 0;
   }
-  message_.speaker = line.speaker;
+  message_.speaker = ExpandText(line.speaker, GetParams());
   message_.total = CodePoints(message_.text);
   message_.complete = false;
   message_.active = true;
@@ -270,7 +270,7 @@ void ScenarioEngine::BeginText(TextCommand& line) {
   view_.SetPageWaiting(false);
   if (hooks_.on_message_changed) hooks_.on_message_changed(message_.speaker, message_.text);
 
-  BacklogEntry entry{line.speaker, text, line.voice, ""};
+  BacklogEntry entry{message_.speaker, text, line.voice, ""};
   if (hooks_.on_backlog_entry) hooks_.on_backlog_entry(entry);
   backlog_.push_back(std::move(entry));
   if (backlog_.size() > kBacklogLimit) backlog_.erase(backlog_.begin());
