@@ -87,7 +87,7 @@ LoadOutput LoadScenario(const ScenarioSet& set, const std::vector<CommandFactory
                           "jump to label '" + j.label + "', which no sheet has"});
     }
   }
-  if (problems.empty()) out.scenario = std::move(scenario);
+  out.scenario = std::move(scenario);
   return out;
 }
 

@@ -38,7 +38,9 @@ class Scenario {
 };
 
 struct LoadOutput {
-  std::unique_ptr<Scenario> scenario;  // null when any problem was found
+  // Built as far as it goes even with problems (the linter looks at it); play it only when
+  // there are none.
+  std::unique_ptr<Scenario> scenario;
   std::vector<Diagnostic> problems;
 };
 

@@ -68,7 +68,7 @@ Result<void> ScenarioEngine::Load(const std::string& index_path) {
 Result<void> ScenarioEngine::LoadSet(const ScenarioSet& set) {
   LoadOutput out = LoadScenario(set, factories_);
   asset_cache_.clear();
-  if (!out.scenario) {
+  if (!out.problems.empty()) {
     Fail(out.problems);
     std::string msg =
         out.problems.empty() ? "the scenario did not load" : out.problems.front().ToString();

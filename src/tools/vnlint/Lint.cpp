@@ -12,7 +12,7 @@ namespace Lark::Pack {
 
 namespace {
 
-constexpr const char* kIndex = "index";
+constexpr const char* kIndex = "index.tsv";
 
 }  // namespace
 
@@ -44,30 +44,10 @@ LintReport LintScenarioSet(const LintOptions& options) {
 
   plat::vn::LoadOutput out = plat::vn::LoadScenario(set, {GameCommandChecker()});
   report.problems.insert(report.problems.end(), out.problems.begin(), out.problems.end());
-  // The load stops short of a scenario when anything is wrong; load again leniently is not
-  // possible, so the remaining checks use what a clean load gives, or the raw sheets.
-  std::set<std::string> labels;
-  std::vector<plat::vn::RowReader::AssetUse> assets;
-  plat::vn::Params params;
-  if (out.scenario) {
-    labels.insert(out.scenario->label_names.begin(), out.scenario->label_names.end());
-    assets = out.scenario->assets;
-    params = out.scenario->params;
-    report.commands = out.scenario->commands.size();
-  } else {
-    for (const auto& src : set.scenario_sheets) {
-      std::vector<plat::vn::Diagnostic> ignored;
-      plat::vn::Sheet sheet = plat::vn::ParseScenarioSheet(src.name, src.text, ignored);
-      for (const auto& row : sheet.rows) {
-        const std::string& id = row.Cell(plat::vn::Column::Command);
-        if (id.size() > 1 && id[0] == '*') labels.insert(id.substr(1));
-      }
-    }
-    std::vector<plat::vn::Diagnostic> ignored;
-    for (const auto& p : set.param_sheets) {
-      plat::vn::ParseParamSheet(p.name, p.text, params, ignored);
-    }
-  }
+  const plat::vn::Scenario& scenario = *out.scenario;
+  std::set<std::string> labels(scenario.label_names.begin(), scenario.label_names.end());
+  const plat::vn::Params& params = scenario.params;
+  report.commands = scenario.commands.size();
   report.labels = labels.size();
 
   for (const auto& label : RequiredLabels()) {
@@ -90,7 +70,7 @@ LintReport LintScenarioSet(const LintOptions& options) {
     std::vector<plat::res::FolderSource> roots;
     for (const auto& d : options.resource_dirs) roots.emplace_back(d);
     std::set<std::string> seen_missing;
-    for (const auto& a : assets) {
+    for (const auto& a : scenario.assets) {
       ++report.assets_checked;
       bool found = false;
       for (auto& root : roots) found = found || root.Read(a.path, a.type).has_value();

@@ -25,7 +25,6 @@ TEST_P(BadSheetTest, FailsWithSheetRowAndColumn) {
   set.scenario_sheets.push_back({"1_c1", Tsv(c.sheet)});
   set.param_sheets.push_back({"Param", Tsv(kTestParams)});
   LoadOutput out = LoadScenario(set, {});
-  EXPECT_FALSE(out.scenario);
   ASSERT_EQ(out.problems.size(), 1u) << out.problems[0].ToString();
   const Diagnostic& d = out.problems[0];
   EXPECT_EQ(d.sheet, "1_c1");
@@ -96,7 +95,7 @@ TEST(ScenarioLoad, EveryProblemOfASetIsReported) {
   set.scenario_sheets[0].text = Tsv("Command|Arg1\n*a\nJump|b\n");
   set.scenario_sheets[1].text = Tsv("Command|Arg1\n*b\nWait|1\n");
   out = LoadScenario(set, {});
-  EXPECT_TRUE(out.scenario);
+  EXPECT_EQ(out.scenario->labels.size(), 2u);
   EXPECT_TRUE(out.problems.empty());
 }
 
