@@ -6,14 +6,16 @@ find_package(nlohmann_json REQUIRED)
 find_package(spdlog REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(simdjson QUIET)
 if(NOT simdjson_FOUND)
   pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
   add_library(simdjson::simdjson ALIAS PkgConfig::SIMDJSON)
 endif()
-# cpp-httplib is used header-only (plain HTTP on loopback), so the test servers need no TLS.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian's cpp-httplib is the split build: the header declares, the library implements, and the
+# compile definitions from pkg-config must match the library's.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(lark_httplib INTERFACE)
-target_include_directories(lark_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(lark_httplib INTERFACE Threads::Threads)
+target_link_libraries(lark_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto
+                                             Threads::Threads)

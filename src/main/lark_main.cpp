@@ -1,1 +1,129 @@
-int main() { return 0; }
+// The game's executable: a window where there is a display, or headless with a script.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/demo/Demo.h"
+#include "frontend/headless/Headless.h"
+#include "frontend/sdl/Window.h"
+#include "lark/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/res/ResourceSource.h"
+#include "platform/ui/SceneManager.h"
+#include "platform/ui/World.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  bool dump_tree = false;
+  std::string script;
+  std::string data_dir;
+  std::string backend = lark::build::kBackendUrl;
+  std::string resources;
+  long long clock_offset = 0;
+};
+
+void Usage() {
+  std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
+               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n";
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto value = [&](std::string& out) {
+      if (i + 1 >= a.size()) {
+        std::cerr << a[i] << " needs a value\n";
+        return false;
+      }
+      out = a[++i];
+      return true;
+    };
+    std::string v;
+    if (a[i] == "--headless") {
+      o.headless = true;
+    } else if (a[i] == "--dump-tree") {
+      o.dump_tree = true;
+    } else if (a[i] == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a[i] == "--data-dir") {
+      if (!value(o.data_dir)) return false;
+    } else if (a[i] == "--backend") {
+      if (!value(o.backend)) return false;
+    } else if (a[i] == "--resources") {
+      if (!value(o.resources)) return false;
+    } else if (a[i] == "--clock-offset") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.clock_offset = std::strtoll(v.c_str(), &end, 10);
+      if (!end || *end) {
+        std::cerr << "--clock-offset needs whole seconds, got '" << v << "'\n";
+        return false;
+      }
+    } else if (a[i] == "--help" || a[i] == "-h") {
+      Usage();
+      std::exit(0);
+    } else {
+      std::cerr << "unknown option '" << a[i] << "'\n";
+      return false;
+    }
+  }
+  if (o.data_dir.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    o.data_dir = xdg && *xdg ? std::string(xdg) + "/lark"
+                             : std::string(home ? home : ".") + "/.local/share/lark";
+  }
+  if (o.resources.empty())
+    o.resources = std::string(lark::build::kSourceDir) + "/content/resources";
+  if (!o.script.empty()) o.headless = true;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!Parse(argc, argv, opt)) {
+    Usage();
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(opt.data_dir, ec);
+
+  plat::Engine engine;
+  engine.SetClock(std::make_unique<plat::SystemClock>(opt.clock_offset));
+  auto& world = engine.Install(std::make_unique<plat::ui::World>(engine));
+  auto source = std::make_shared<plat::res::FolderSource>(opt.resources);
+  plat::res::SetLoader([source](std::string_view path, plat::res::AssetType type) {
+    return source->Read(path, type);
+  });
+  lark::demo::Register();
+  if (!world.Scenes().LoadNow("Demo")) return 1;
+
+  int code = 0;
+  if (opt.headless) {
+    auto headless = lark::frontend::Headless::Open(engine, world);
+    if (!headless) {
+      plat::log::Error(headless.error());
+      return 1;
+    }
+    auto& h = **headless;
+    if (!opt.script.empty()) {
+      code = lark::frontend::RunScript(h, opt.script);
+    } else {
+      h.RunUntil(3.0, [] { return false; });
+    }
+    if (opt.dump_tree) std::cout << world.DumpTree();
+  } else {
+    code = lark::frontend::RunWindow(engine, world);
+    if (opt.dump_tree) std::cout << world.DumpTree();
+  }
+  plat::res::SetLoader(nullptr);
+  return code;
+}

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Activity.h"
 #include "platform/core/Routine.h"
 
 namespace plat {
@@ -65,6 +66,7 @@ class WorkerPool {
     using T = std::invoke_result_t<F>;
     static_assert(!std::is_void_v<T>, "return a value (a bool will do) from work on the pool");
     auto s = std::make_shared<AsyncState<T>>();
+    activity::Begin();
     Enqueue([s, fn = std::move(fn)]() mutable {
       std::optional<T> v;
       std::exception_ptr err;
@@ -77,6 +79,7 @@ class WorkerPool {
       s->value = std::move(v);
       s->error = err;
       s->ready = true;
+      activity::End();
     });
     return Async<T>(s);
   }

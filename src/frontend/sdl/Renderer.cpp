@@ -1,0 +1,276 @@
+#include "frontend/sdl/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/sdl/TextEngine.h"
+#include "platform/core/Log.h"
+#include "platform/res/ResourceSource.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Mesh.h"
+
+namespace lark::frontend {
+
+using namespace plat::ui;
+
+namespace {
+constexpr size_t kMaxLineTextures = 2000;
+
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+SDL_FRect ToSdl(const Rect& r) {
+  return {r.x, r.y, r.w, r.h};
+}
+
+// Skips `count` code points across `lines`; returns how many lines and the cut of the last.
+std::string TakeCodePoints(const std::string& s, int& budget) {
+  if (budget < 0) return s;
+  size_t i = 0;
+  while (i < s.size() && budget > 0) {
+    NextCodePoint(s, i);
+    --budget;
+  }
+  return s.substr(0, i);
+}
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl, TextEngine& text) : sdl_(sdl), text_(text) {}
+
+Renderer::~Renderer() {
+  for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
+  for (auto& [k, e] : pixels_) SDL_DestroyTexture(e.tex);
+  for (auto& [k, e] : lines_) SDL_DestroyTexture(e.tex);
+}
+
+void Renderer::Trim() {
+  for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
+  sprites_.clear();
+  for (auto& [k, e] : lines_) SDL_DestroyTexture(e.tex);
+  lines_.clear();
+}
+
+void Renderer::Draw(World& world) {
+  ++frame_;
+  world.Layout();
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
+  for (Node* root : world.RootsInOrder()) DrawNode(*root, 1.f, screen);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+
+  // Pixel textures whose images are gone.
+  for (auto it = pixels_.begin(); it != pixels_.end();) {
+    if (it->second.data.expired()) {
+      SDL_DestroyTexture(it->second.tex);
+      it = pixels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (lines_.size() > kMaxLineTextures) {
+    for (auto it = lines_.begin(); it != lines_.end();) {
+      if (it->second.used + 2 < frame_) {
+        SDL_DestroyTexture(it->second.tex);
+        it = lines_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void Renderer::SetClip(const Rect& r) {
+  SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+             static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
+  SDL_RenderSetClipRect(sdl_, &c);
+}
+
+void Renderer::DrawNode(Node& n, float alpha, const Rect& clip) {
+  if (!n.ActiveSelf()) return;
+  if (auto* g = n.Get<CanvasGroup>()) alpha *= g->alpha;
+  if (alpha <= 0.002f) return;
+  SetClip(clip);
+  for (const auto& c : n.Components()) {
+    if (!c->Enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(c.get())) {
+      DrawImage(n, *img, alpha);
+    } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+      DrawText(n, *t, alpha);
+    } else if (auto* m = dynamic_cast<MeshGraphic*>(c.get())) {
+      DrawMesh(n, *m, alpha);
+    }
+  }
+  Rect inner = clip;
+  if (n.Get<Mask>()) {
+    inner = clip.Intersect(n.WorldRect());
+    if (inner.w <= 0 || inner.h <= 0) return;
+  }
+  for (const auto& child : n.Children()) DrawNode(*child, alpha, inner);
+}
+
+SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (missing_.count(path)) return nullptr;
+  auto bytes = plat::res::Load(path, plat::res::AssetType::Image);
+  SDL_Texture* tex = nullptr;
+  if (bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (SDL_Surface* s = IMG_Load_RW(rw, 1)) {
+      tex = SDL_CreateTextureFromSurface(sdl_, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  if (!tex) {
+    plat::log::Warn("image '" + path + "' could not be loaded");
+    missing_.insert(path);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sprites_[path] = tex;
+  return tex;
+}
+
+SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {
+  if (!px || px->width <= 0 || px->height <= 0 ||
+      px->rgba.size() < static_cast<size_t>(px->width) * px->height * 4) {
+    return nullptr;
+  }
+  auto it = pixels_.find(px.get());
+  if (it != pixels_.end() && !it->second.data.expired() && it->second.version == px->version) {
+    return it->second.tex;
+  }
+  if (it != pixels_.end()) {
+    SDL_DestroyTexture(it->second.tex);
+    pixels_.erase(it);
+  }
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                       px->width, px->height);
+  if (!tex) return nullptr;
+  SDL_UpdateTexture(tex, nullptr, px->rgba.data(), px->width * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  pixels_[px.get()] = {px, px->version, tex};
+  return tex;
+}
+
+void Renderer::DrawImage(const Node& n, const Image& img, float alpha) {
+  Rect r = n.WorldRect();
+  if (r.w <= 0 || r.h <= 0) return;
+  SDL_Texture* tex = img.pixels ? PixelTexture(img.pixels)
+                                : (img.sprite.empty() ? nullptr : SpriteTexture(img.sprite));
+  float a = img.color.a * alpha;
+  float fill = std::clamp(img.fill_amount, 0.f, 1.f);
+  if (!tex) {
+    if (!img.sprite.empty() && !img.pixels) return;  // missing picture: leave the space empty
+    SDL_SetRenderDrawColor(sdl_, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b), Byte(a));
+    Rect d = r;
+    if (img.fill == Image::Fill::Horizontal) d.w *= fill;
+    if (img.fill == Image::Fill::Vertical) d.h *= fill;
+    SDL_FRect fr = ToSdl(d);
+    SDL_RenderFillRectF(sdl_, &fr);
+    return;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{0, 0, tw, th};
+  Rect d = r;
+  if (img.preserve_aspect && tw > 0 && th > 0) {
+    float s = std::min(r.w / tw, r.h / th);
+    d = {r.x + (r.w - tw * s) / 2, r.y + (r.h - th * s) / 2, tw * s, th * s};
+  }
+  if (img.fill == Image::Fill::Horizontal) {
+    src.w = static_cast<int>(tw * fill);
+    d.w *= fill;
+  } else if (img.fill == Image::Fill::Vertical) {
+    src.h = static_cast<int>(th * fill);
+    d.h *= fill;
+  }
+  if (src.w <= 0 || src.h <= 0) return;
+  SDL_SetTextureColorMod(tex, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
+  SDL_SetTextureAlphaMod(tex, Byte(a));
+  SDL_FRect fr = ToSdl(d);
+  SDL_RenderCopyF(sdl_, tex, &src, &fr);
+}
+
+SDL_Texture* Renderer::LineTexture(int size, const std::string& line, int* w, int* h) {
+  TextKey key{size, line};
+  if (auto it = lines_.find(key); it != lines_.end()) {
+    it->second.used = frame_;
+    *w = it->second.w;
+    *h = it->second.h;
+    return it->second.tex;
+  }
+  TTF_Font* font = text_.Font(size);
+  if (!font) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
+  *w = s->w;
+  *h = s->h;
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  lines_[key] = {tex, *w, *h, frame_};
+  return tex;
+}
+
+void Renderer::DrawText(const Node& n, const Text& t, float alpha) {
+  if (t.text.empty() || t.visible_chars == 0) return;
+  Rect r = n.WorldRect();
+  float scale = n.Placed().scale.y;
+  if (scale <= 0) return;
+  int px = static_cast<int>(std::lround(t.font_size * scale));
+  if (px < 2) return;
+  float max_w = t.wrap ? r.w : 0;
+  auto lines = text_.BreakLines(t.text, static_cast<float>(px), max_w);
+  float line_h = px * t.line_spacing;
+  float total = line_h * static_cast<float>(lines.size());
+  int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
+  float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - total) / 2 : r.y + r.h - total;
+  int budget = t.visible_chars;
+  for (const auto& full : lines) {
+    if (budget == 0) break;
+    std::string line = TakeCodePoints(full, budget);
+    if (!line.empty()) {
+      int w = 0, h = 0;
+      SDL_Texture* tex = LineTexture(px, line, &w, &h);
+      if (tex) {
+        float lw = static_cast<float>(w);
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
+        SDL_SetTextureColorMod(tex, Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
+        SDL_SetTextureAlphaMod(tex, Byte(t.color.a * alpha));
+        SDL_FRect d{std::round(x), std::round(y + (line_h - h) / 2), lw, static_cast<float>(h)};
+        SDL_RenderCopyF(sdl_, tex, nullptr, &d);
+      }
+    }
+    y += line_h;
+  }
+}
+
+void Renderer::DrawMesh(Node&, MeshGraphic& m, float alpha) {
+  std::vector<MeshBatch> batches;
+  m.BuildMesh(batches, alpha);
+  for (const auto& b : batches) {
+    SDL_Texture* tex =
+        b.pixels ? PixelTexture(b.pixels) : (b.image.empty() ? nullptr : SpriteTexture(b.image));
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(b.vertices.size());
+    for (const auto& v : b.vertices) {
+      verts.push_back({{v.x, v.y},
+                       {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+                       {v.u, v.v}});
+    }
+    SDL_RenderGeometry(sdl_, tex, verts.data(), static_cast<int>(verts.size()),
+                       b.indices.empty() ? nullptr : b.indices.data(),
+                       static_cast<int>(b.indices.size()));
+  }
+}
+
+}  // namespace lark::frontend

@@ -1,0 +1,76 @@
+// Draws the UI world with an SDL renderer: images, text, masks, canvas-group alpha and meshes.
+// The window and the headless driver share it (the latter on a software renderer).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/World.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace plat::ui {
+struct ImageData;
+class Image;
+class Text;
+class MeshGraphic;
+}  // namespace plat::ui
+
+namespace lark::frontend {
+
+class TextEngine;
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* sdl, TextEngine& text);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void Draw(plat::ui::World& world);
+  // Drops cached textures (after a scene load, to bound memory).
+  void Trim();
+
+ private:
+  struct TextKey {
+    int size;
+    std::string line;
+    bool operator<(const TextKey& o) const {
+      return size != o.size ? size < o.size : line < o.line;
+    }
+  };
+  void DrawNode(plat::ui::Node& n, float alpha, const plat::ui::Rect& clip);
+  void DrawImage(const plat::ui::Node& n, const plat::ui::Image& img, float alpha);
+  void DrawText(const plat::ui::Node& n, const plat::ui::Text& t, float alpha);
+  void DrawMesh(plat::ui::Node& n, plat::ui::MeshGraphic& m, float alpha);
+  SDL_Texture* SpriteTexture(const std::string& path);
+  SDL_Texture* PixelTexture(const std::shared_ptr<plat::ui::ImageData>& px);
+  SDL_Texture* LineTexture(int size, const std::string& line, int* w, int* h);
+  void SetClip(const plat::ui::Rect& r);
+
+  SDL_Renderer* sdl_;
+  TextEngine& text_;
+  std::map<std::string, SDL_Texture*> sprites_;
+  std::set<std::string> missing_;
+  struct PixelEntry {
+    std::weak_ptr<plat::ui::ImageData> data;
+    uint64_t version;
+    SDL_Texture* tex;
+  };
+  std::map<const plat::ui::ImageData*, PixelEntry> pixels_;
+  struct LineEntry {
+    SDL_Texture* tex;
+    int w, h;
+    uint64_t used;
+  };
+  std::map<TextKey, LineEntry> lines_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace lark::frontend
