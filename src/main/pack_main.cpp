@@ -13,6 +13,7 @@ const lark::pack::Command kCommands[] = {
      lark::pack::DataFileCommand},
     {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
      lark::pack::ArtCommand},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]...   check a scenario set", Lark::Pack::RunLint},
 };
 
 int Usage() {

@@ -20,3 +20,10 @@ int DataFileCommand(const std::vector<std::string>& args);
 int ArtCommand(const std::vector<std::string>& args);
 
 }  // namespace lark::pack
+
+namespace Lark::Pack {
+
+// `lint SCENARIO_DIR [--resources DIR]...`: checks a scenario set before it ships.
+int RunLint(const std::vector<std::string>& args);
+
+}  // namespace Lark::Pack
