@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Demo.h"
+#include "tools/demo/Demo.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/Window.h"
 #include "lark/BuildSettings.h"

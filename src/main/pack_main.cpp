@@ -1,25 +1,24 @@
-// lark-pack: the content pipeline's subcommands (see tools/pack/Commands.h).
+// lark-pack: the content pipeline. One subcommand per job, each in src/tools/pack/.
+#include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <string>
+#include <vector>
 
 #include "tools/pack/Commands.h"
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(const Lark::pack::Args&);
-  const char* usage;
-};
-
-// One line per subcommand.
-const Command kCommands[] = {
-    {"art", Lark::pack::ArtCommand, "art OUTDIR"},
+const lark::pack::Command kCommands[] = {
+    {"datafile", "datafile OUT   the packaged data file with the build keys",
+     lark::pack::DataFileCommand},
+    {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
+     lark::pack::ArtCommand},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]...   check a scenario set", Lark::Pack::RunLint},
 };
 
 int Usage() {
-  std::cerr << "usage: lark-pack COMMAND ARGS...\n";
-  for (const auto& c : kCommands) std::cerr << "  lark-pack " << c.usage << "\n";
+  std::fprintf(stderr, "usage: lark-pack COMMAND ARGS...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
   return 2;
 }
 
@@ -28,8 +27,9 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   for (const auto& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(Lark::pack::Args(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], c.name) == 0) {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
   }
-  std::cerr << "lark-pack: unknown command '" << argv[1] << "'\n";
   return Usage();
 }

@@ -21,14 +21,19 @@ plat::Result<std::pair<std::string, long>> FindFont() {
   if (const char* env = std::getenv("LARK_FONT"); env && *env) {
     return std::pair<std::string, long>(env, 0);
   }
-  if (!FcInit()) return plat::Fail("fontconfig did not start");
+  // A private configuration, released here, so no fontconfig state outlives the search.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return plat::Fail("fontconfig did not start");
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK JP"));
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPattern* match = FcFontMatch(config, pat, &result);
   FcPatternDestroy(pat);
-  if (!match) return plat::Fail("no font matches 'Noto Sans CJK JP' (install fonts-noto-cjk)");
+  if (!match) {
+    FcConfigDestroy(config);
+    return plat::Fail("no font matches 'Noto Sans CJK JP' (install fonts-noto-cjk)");
+  }
   FcChar8* file = nullptr;
   int index = 0;
   std::string path;
@@ -37,6 +42,7 @@ plat::Result<std::pair<std::string, long>> FindFont() {
   }
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
   FcPatternDestroy(match);
+  FcConfigDestroy(config);
   if (path.empty()) return plat::Fail("fontconfig gave no file for 'Noto Sans CJK JP'");
   return std::pair<std::string, long>(path, index);
 }

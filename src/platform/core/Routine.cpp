@@ -65,8 +65,11 @@ bool Routine::Tick(int64_t frame, double dt, double unscaled_dt) {
   }
   if (!ready) return false;
   w = {};
+  Handle top = h_;
   leaf.resume();
-  return Done();
+  // The routine may have destroyed its owner (and this object) while running; its frame is
+  // kept alive by the engine until the step returns, so only the handle is read here.
+  return top.promise().done;
 }
 
 std::exception_ptr Routine::TakeError() {

@@ -99,7 +99,9 @@ class JsonProps final : public Props {
   }
   template <typename T>
   T Wrong(std::string_view key, const char* expected, T def) const {
-    ctx_.Fail(where_, "'" + std::string(key) + "' must be " + expected);
+    std::string msg(1, '\'');
+    msg.append(key).append("' must be ").append(expected);
+    ctx_.Fail(where_, msg);
     return def;
   }
   const json& j_;
@@ -286,6 +288,25 @@ bool ApplyRect(Node& n, const json& r, BuildContext& ctx, const std::string& whe
 
 std::unique_ptr<Node> BuildNode(const json& j, BuildContext& ctx, const std::string& where);
 
+// Parses JSON; on failure returns where it broke as "line L, column C".
+std::string ParseJson(std::string_view text, json& out) {
+  try {
+    out = json::parse(text.begin(), text.end());
+    return "";
+  } catch (const json::parse_error& e) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+  }
+}
+
 std::unique_ptr<Node> BuildFromPath(std::string_view path, BuildContext& ctx,
                                     const std::string& where) {
   if (ctx.depth > 16) {
@@ -297,9 +318,11 @@ std::unique_ptr<Node> BuildFromPath(std::string_view path, BuildContext& ctx,
     ctx.Fail(where, "template '" + std::string(path) + "' not found");
     return nullptr;
   }
-  json j = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (j.is_discarded()) {
-    ctx.Fail(where, "template '" + std::string(path) + "' is not valid JSON");
+  json j;
+  std::string problem =
+      ParseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), j);
+  if (!problem.empty()) {
+    ctx.Fail(where, "template '" + std::string(path) + "' is not valid JSON (" + problem + ")");
     return nullptr;
   }
   std::string outer = ctx.name;
@@ -580,8 +603,11 @@ Result<std::unique_ptr<Node>> Templates::BuildFromJson(std::string_view text,
   RegisterBuiltIns();
   BuildContext ctx;
   ctx.name = std::string(name);
-  json j = json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return Fail("template '" + std::string(name) + "' is not valid JSON");
+  json j;
+  std::string problem = ParseJson(text, j);
+  if (!problem.empty()) {
+    return Fail("template '" + std::string(name) + "' is not valid JSON (" + problem + ")");
+  }
   auto root = BuildNode(j, ctx, "root");
   return Finish(std::move(root), ctx);
 }

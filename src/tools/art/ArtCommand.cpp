@@ -6,9 +6,9 @@
 #include "tools/art/SceneryArt.h"
 #include "tools/pack/Commands.h"
 
-namespace Lark::pack {
+namespace lark::pack {
 
-int ArtCommand(const Args& args) {
+int ArtCommand(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty()) {
     std::cerr << "usage: lark-pack art OUTDIR\n";
     return 2;
@@ -20,20 +20,20 @@ int ArtCommand(const Args& args) {
     plat::log::Error(root + ": " + ec.message());
     return 1;
   }
-  for (const auto& c : art::Characters()) {
-    if (auto r = art::WriteCharacter(c, root); !r) {
+  for (const auto& c : Lark::art::Characters()) {
+    if (auto r = Lark::art::WriteCharacter(c, root); !r) {
       plat::log::Error(r.error());
       return 1;
     }
   }
   std::vector<std::string> written;
-  if (auto r = art::WriteScenery(root, written); !r) {
+  if (auto r = Lark::art::WriteScenery(root, written); !r) {
     plat::log::Error(r.error());
     return 1;
   }
-  std::cout << "art: " << art::Characters().size() << " characters and " << written.size()
+  std::cout << "art: " << Lark::art::Characters().size() << " characters and " << written.size()
             << " pictures in " << root << "\n";
   return 0;
 }
 
-}  // namespace Lark::pack
+}  // namespace lark::pack

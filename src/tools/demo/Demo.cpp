@@ -1,4 +1,4 @@
-#include "Demo.h"
+#include "tools/demo/Demo.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
