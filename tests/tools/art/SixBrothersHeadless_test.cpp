@@ -2,6 +2,8 @@
 // tree and drawn by the headless renderer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "frontend/headless/Headless.h"
@@ -16,7 +18,8 @@
 namespace {
 
 TEST(SixBrothersHeadless, ShownAnimatedAndSkinnedSideBySide) {
-  const std::string root = ::testing::TempDir() + "/lark_six_brothers";
+  const std::string root =
+      ::testing::TempDir() + "/lark_six_brothers_" + std::to_string(::getpid());
   std::filesystem::remove_all(root);
   for (const auto& c : Lark::art::Characters())
     ASSERT_TRUE(Lark::art::WriteCharacter(c, root).ok());
@@ -85,6 +88,7 @@ TEST(SixBrothersHeadless, ShownAnimatedAndSkinnedSideBySide) {
   auto shot = (**headless).Screenshot(std::string(LARK_TEST_BINARY_DIR) + "/six_brothers.png");
   EXPECT_TRUE(shot.ok()) << shot.error();
   plat::res::SetLoader(nullptr);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
