@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo/Demo.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/Window.h"
 #include "lark/BuildSettings.h"
@@ -15,6 +14,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "tools/demo/Demo.h"
 
 namespace {
 
