@@ -68,7 +68,10 @@ plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
   std::string path = AssetBundleDefine::BuiltInManifestPath();
   std::optional<plat::res::Bytes> bytes;
   if (auto* engine = plat::Engine::Current()) {
-    bytes = co_await engine->Workers().Run([path] { return plat::res::ReadFile(path); });
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    auto read = [path] { return plat::res::ReadFile(path); };
+    auto pending = engine->Workers().Run(read);
+    bytes = co_await pending;
   } else {
     bytes = plat::res::ReadFile(path);
   }
