@@ -38,6 +38,10 @@ if(NOT LARK_AB_CRYPT_KEY MATCHES "^-?[0-9]+$" OR NOT LARK_MASTER_SCRAMBLE MATCHE
   message(FATAL_ERROR "LARK_AB_CRYPT_KEY and LARK_MASTER_SCRAMBLE must be integers")
 endif()
 
+# Key of the content bundles' scrambling (a 32-bit integer); packed into the bundles by lark-pack
+# and read by the game.
+set(LARK_AB_CRYPT_KEY "1466738219" CACHE STRING "Scrambling key of content bundles")
+
 set(LARK_SETTINGS_HEADER ${PROJECT_BINARY_DIR}/generated/lark/BuildSettings.h)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in ${LARK_SETTINGS_HEADER} @ONLY)
 # The keys themselves are visible to the packing tools only.

@@ -13,6 +13,8 @@ const lark::pack::Command kCommands[] = {
      lark::pack::DataFileCommand},
     {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
      lark::pack::ArtCommand},
+    {"bundles", "bundles ...   resource folders -> scrambled bundles and manifests",
+     lark::pack::RunBundles},
     {"lint", "lint SCENARIO_DIR [--resources DIR]...   check a scenario set", Lark::Pack::RunLint},
 };
 

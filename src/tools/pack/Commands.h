@@ -18,6 +18,8 @@ int DataFileCommand(const std::vector<std::string>& args);
 // `art OUTDIR`: draws the placeholder pictures and writes the character skeletons and templates
 // into the resource folder OUTDIR.
 int ArtCommand(const std::vector<std::string>& args);
+// `bundles ...`: resource folders to scrambled bundles and their manifests.
+int RunBundles(const std::vector<std::string>& args);
 
 }  // namespace lark::pack
 

@@ -1,0 +1,96 @@
+// The parallel download engine every downloader shares: at most MaxConnectCount requests in
+// flight, list order, one new request per completed file, polled once a frame.
+//
+// Unlike a plain fetch-and-save, a file is only saved when its bytes match the MD5 and size of
+// its manifest entry, under a safe relative path, through a temporary name; a file that cannot
+// be saved fails the run like a failed download, so a run always ends finished or failed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "delivery/agent/IDownloader.h"
+#include "platform/core/Subject.h"
+
+namespace plat::net {
+class HttpClient;
+}
+
+namespace halcyon::AssetBundleAgent {
+
+class DiffDownloaderBase : public IDownloader {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  static constexpr int MaxConnectCount = 10;
+
+  explicit DiffDownloaderBase(plat::net::HttpClient& http);
+  ~DiffDownloaderBase() override;
+
+  struct Timeouts {
+    double connect = 10;
+    double total = 120;
+  };
+  Timeouts RequestTimeouts;
+
+  int DownloadSize = 0;
+  bool OccuredError = false;
+  std::vector<std::string> DownloadList;
+  int CurrentConnectingCount = 0;
+  int DownloadedCount = 0;
+  int ProcessStartedCount = 0;
+  std::string RemoteUrl;
+
+  // The parsed remote MD5 manifest, in manifest order; values are "hash,size" texts.
+  const std::vector<std::pair<std::string, std::string>>& RemoteMD5Manifest() const {
+    return remote_md5_;
+  }
+  std::optional<std::string> RemoteMD5Value(const std::string& path) const;
+
+  void StartConnectProcess();
+  int CalcDownloadSize() const;
+  // One GET polled once a frame; ends early with a failure once OccuredError is set.
+  void DownloadBytes(const std::string& url, std::function<void(Bytes)> on_success,
+                     std::function<void(const std::string&)> failed,
+                     std::function<void(float)> update_progress = {});
+
+ protected:
+  // Clears the run's counters, error flag, list and size, for a new Initialize.
+  void ResetRun();
+  void SetRemoteMD5Manifest(std::vector<std::pair<std::string, std::string>> entries);
+  void ClearRemoteMD5Manifest();
+  // Where files of this downloader are saved; ends with "/".
+  virtual std::string SaveRoot() const;
+  void Alert(const std::string& title, const std::string& message);
+
+  void RunUnitProcess(const std::string& asset_path);
+  bool CanRunNextProcess() const;
+  void ProceedNextDownload();
+  void UnitAssetBundleDownloaded(const std::string& asset_name, const Bytes& bytes,
+                                 const std::string& md5);
+  void UnitAssetBundleDownloadFailed(const std::string& asset_name, const std::string& error);
+
+  plat::net::HttpClient& http_;
+
+ private:
+  struct Pending;
+  void StartRequest(std::string url, bool digest,
+                    std::function<void(Bytes, const std::string&)> on_success,
+                    std::function<void(const std::string&)> failed,
+                    std::function<void(float)> update_progress);
+  void PollRequests();
+
+  std::vector<std::pair<std::string, std::string>> remote_md5_;
+  std::unordered_map<std::string, size_t> remote_index_;
+  std::vector<std::unique_ptr<Pending>> pending_;
+  // Callbacks may destroy the downloader; the poll checks this after each one.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  plat::Subscription hook_;
+};
+
+}  // namespace halcyon::AssetBundleAgent

@@ -1,0 +1,111 @@
+#include "delivery/agent/RuntimeUtil.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "delivery/agent/Define.h"
+#include "delivery/agent/Hoge.h"
+#include "platform/res/Bundle.h"
+#include "platform/res/ResourceSource.h"
+
+namespace halcyon::AssetBundleAgent::RuntimeUtil {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> GetPlatformDirectoryName(RuntimePlatform platform) {
+  switch (platform) {
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IPhonePlayer:
+      return "iOS";
+    case RuntimePlatform::OSXPlayer:
+      return "OSX";
+    case RuntimePlatform::WindowsPlayer:
+      return "Windows";
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> CreateDirectoryFromFilePath(const std::string& file_path) {
+  auto slash = file_path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return std::nullopt;
+  std::string dir = file_path.substr(0, slash);
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return std::nullopt;
+  if (!fs::create_directories(dir, ec) || ec) return std::nullopt;
+  return dir;
+}
+
+Bytes Decrypt(const Bytes& source) {
+  return Hoge::DeHoge(source);
+}
+
+std::shared_ptr<plat::res::Bundle> ExtractDecryptedAssetBundle(const Bytes& bytes) {
+  auto b = plat::res::Bundle::FromMemory(Decrypt(bytes));
+  if (!b) return nullptr;
+  return std::move(b).value();
+}
+
+void SaveLocalManifest(const Bytes& manifest_file,
+                       const std::function<void(const std::string&)>& on_load_failed) {
+  std::string path = Define::LocalManifestPath();
+  CreateDirectoryFromFilePath(path);
+  if (!WriteFileAtomically(path, manifest_file) && on_load_failed)
+    on_load_failed("マニフェストファイルの保存に失敗しました\n" + path);
+}
+
+plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
+  std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return plat::Fail("cannot open " + tmp + " for writing");
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return plat::Fail("cannot write " + tmp);
+  }
+  return {};
+}
+
+plat::Result<void> CommitTemporary(const std::string& path) {
+  std::error_code ec;
+  fs::rename(path + ".tmp", path, ec);
+  if (ec) {
+    DiscardTemporary(path);
+    return plat::Fail("cannot rename into " + path + ": " + ec.message());
+  }
+  return {};
+}
+
+void DiscardTemporary(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path + ".tmp", ec);
+}
+
+plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes) {
+  if (auto r = WriteTemporary(path, bytes); !r) return r;
+  return CommitTemporary(path);
+}
+
+bool IsSafeStoragePath(std::string_view path) {
+  return plat::res::IsSafeRelativePath(path);
+}
+
+std::string Md5Hex(const uint8_t* data, size_t size) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned n = 0;
+  if (EVP_Digest(data, size, out, &n, EVP_md5(), nullptr) != 1) return {};
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (unsigned i = 0; i < n; ++i) {
+    s.push_back(digits[out[i] >> 4]);
+    s.push_back(digits[out[i] & 15]);
+  }
+  return s;
+}
+
+}  // namespace halcyon::AssetBundleAgent::RuntimeUtil

@@ -1,0 +1,315 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+
+namespace plat::net {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+};
+struct FileDeleter {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct MdDeleter {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Hex(const unsigned char* p, unsigned n) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  s.reserve(n * 2);
+  for (unsigned i = 0; i < n; ++i) {
+    s.push_back(digits[p[i] >> 4]);
+    s.push_back(digits[p[i] & 15]);
+  }
+  return s;
+}
+
+}  // namespace
+
+struct Transfer {
+  Request request;
+  net::Response response;
+  HttpClient::Completion done_fn;
+  std::unique_ptr<CURL, EasyDeleter> easy;
+  std::unique_ptr<curl_slist, SlistDeleter> header_list;
+  std::unique_ptr<std::FILE, FileDeleter> file;
+  std::unique_ptr<EVP_MD_CTX, MdDeleter> md5;
+  std::string part_path;
+  bool write_failed = false;
+  bool done = false;
+  int64_t expected = -1;
+  std::weak_ptr<HttpClient::Impl> owner;
+};
+
+struct HttpClient::Impl {
+  CURLM* multi = nullptr;
+  std::unordered_map<CURL*, std::shared_ptr<Transfer>> active;
+
+  Impl() {
+    GlobalInit();
+    multi = curl_multi_init();
+  }
+  ~Impl() {
+    for (auto& [easy, t] : active) {
+      curl_multi_remove_handle(multi, easy);
+      Finish(*t, "the HTTP client was closed");
+    }
+    active.clear();
+    curl_multi_cleanup(multi);
+  }
+
+  void Detach(Transfer& t) {
+    if (!t.easy) return;
+    curl_multi_remove_handle(multi, t.easy.get());
+    active.erase(t.easy.get());
+  }
+
+  // Settles a transfer: closes its file, keeps or drops the body file, frees the easy handle.
+  static void Finish(Transfer& t, std::string error) {
+    if (error.empty() && t.write_failed) error = "could not write the response body";
+    if (t.file) {
+      bool closed = std::fclose(t.file.release()) == 0;
+      if (error.empty() && !closed) error = "could not write the response body";
+      std::error_code ec;
+      if (error.empty()) {
+        std::filesystem::rename(t.part_path, t.request.save_to, ec);
+        if (ec) error = "could not save the response body: " + ec.message();
+      }
+      if (!error.empty()) std::filesystem::remove(t.part_path, ec);
+    }
+    if (error.empty() && t.md5) {
+      unsigned char out[EVP_MAX_MD_SIZE];
+      unsigned n = 0;
+      EVP_DigestFinal_ex(t.md5.get(), out, &n);
+      t.response.md5 = Hex(out, n);
+    }
+    t.md5.reset();
+    t.response.error = std::move(error);
+    if (!t.response.ok()) t.response.md5.clear();
+    t.done = true;
+    t.easy.reset();
+    t.header_list.reset();
+  }
+};
+
+namespace {
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t len = size * n;
+  if (t->expected < 0 && t->easy) {
+    curl_off_t cl = -1;
+    curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
+    t->expected = cl;
+  }
+  if (t->md5) EVP_DigestUpdate(t->md5.get(), data, len);
+  if (t->file) {
+    if (std::fwrite(data, 1, len, t->file.get()) != len) {
+      t->write_failed = true;
+      return 0;  // aborts the transfer
+    }
+  } else {
+    t->response.body.insert(t->response.body.end(), data, data + len);
+  }
+  t->response.received += static_cast<int64_t>(len);
+  return len;
+}
+
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::string_view line(data, size * n);
+  if (line.starts_with("HTTP/")) {
+    t->response.headers.clear();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    auto trim = [](std::string_view s) {
+      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' '))
+        s.remove_suffix(1);
+      return std::string(s);
+    };
+    t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+  return size * n;
+}
+
+}  // namespace
+
+HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+HttpClient& HttpClient::InstallInto(Engine& engine) {
+  auto& client = engine.Install(std::make_unique<HttpClient>());
+  client.hook_ = engine.OnPhase(Phase::Network, [c = &client] { c->Poll(); });
+  return client;
+}
+
+HttpClient* HttpClient::Current() {
+  Engine* e = Engine::Current();
+  return e ? e->Get<HttpClient>() : nullptr;
+}
+
+size_t HttpClient::InFlight() const {
+  return impl_->active.size();
+}
+
+RequestHandle HttpClient::Send(Request request, Completion done) {
+  auto t = std::make_shared<Transfer>();
+  t->request = std::move(request);
+  t->done_fn = std::move(done);
+  t->owner = impl_;
+  t->easy.reset(curl_easy_init());
+  if (!t->easy) {
+    Impl::Finish(*t, "could not create a request");
+    return RequestHandle(t);
+  }
+  if (!t->request.save_to.empty()) {
+    t->part_path = t->request.save_to + ".part";
+    t->file.reset(std::fopen(t->part_path.c_str(), "wb"));
+    if (!t->file) {
+      Impl::Finish(*t, "could not open " + t->request.save_to + " for writing");
+      return RequestHandle(t);
+    }
+  }
+  if (t->request.digest_md5) {
+    t->md5.reset(EVP_MD_CTX_new());
+    if (!t->md5 || EVP_DigestInit_ex(t->md5.get(), EVP_md5(), nullptr) != 1) {
+      Impl::Finish(*t, "MD5 is not available");
+      return RequestHandle(t);
+    }
+  }
+  CURL* e = t->easy.get();
+  curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  if (t->request.connect_timeout > 0)
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(t->request.connect_timeout * 1000));
+  if (t->request.total_timeout > 0)
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.total_timeout * 1000));
+  for (const auto& [k, v] : t->request.headers) {
+    curl_slist* next = curl_slist_append(t->header_list.get(), (k + ": " + v).c_str());
+    if (!next) break;
+    t->header_list.release();
+    t->header_list.reset(next);
+  }
+  if (t->header_list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->header_list.get());
+  if (t->request.method == Method::Post) {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(t->request.body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
+  }
+  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    Impl::Finish(*t, "could not start the request");
+    return RequestHandle(t);
+  }
+  impl_->active.emplace(e, t);
+  return RequestHandle(t);
+}
+
+void HttpClient::Poll() {
+  auto keep = impl_;  // a completion may drop the client's last request, never the client
+  if (impl_->active.empty()) return;
+  int running = 0;
+  curl_multi_perform(impl_->multi, &running);
+  std::vector<std::shared_ptr<Transfer>> finished;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    auto it = impl_->active.find(msg->easy_handle);
+    if (it == impl_->active.end()) continue;
+    auto t = it->second;
+    long status = 0;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+    t->response.status = status;
+    std::string error;
+    if (msg->data.result != CURLE_OK) {
+      error = curl_easy_strerror(msg->data.result);
+      if (t->write_failed) error = "could not write the response body";
+    } else if (status < 200 || status > 299) {
+      error = "HTTP status " + std::to_string(status);
+    }
+    impl_->Detach(*t);
+    Impl::Finish(*t, std::move(error));
+    finished.push_back(std::move(t));
+  }
+  for (auto& t : finished) {
+    if (t->done_fn) {
+      auto fn = std::move(t->done_fn);
+      fn(t->response);
+    }
+  }
+}
+
+RequestHandle::RequestHandle(RequestHandle&& o) noexcept : t_(std::move(o.t_)) {}
+RequestHandle& RequestHandle::operator=(RequestHandle&& o) noexcept {
+  if (this != &o) {
+    Cancel();
+    t_ = std::move(o.t_);
+  }
+  return *this;
+}
+RequestHandle::~RequestHandle() {
+  Cancel();
+}
+
+bool RequestHandle::Done() const {
+  return !t_ || t_->done;
+}
+
+double RequestHandle::Progress() const {
+  if (!t_) return 0;
+  if (t_->done) return t_->response.ok() ? 1.0 : 0.0;
+  if (t_->expected <= 0) return 0;
+  double p = static_cast<double>(t_->response.received) / static_cast<double>(t_->expected);
+  return p > 1 ? 1 : p;
+}
+
+const Response& RequestHandle::Response() const {
+  static const net::Response none = [] {
+    net::Response r;
+    r.error = "no request";
+    return r;
+  }();
+  return t_ ? t_->response : none;
+}
+
+Response RequestHandle::TakeResponse() {
+  if (!t_) return net::Response{};
+  return std::move(t_->response);
+}
+
+void RequestHandle::Cancel() {
+  if (!t_) return;
+  if (!t_->done) {
+    t_->done_fn = nullptr;
+    if (auto impl = t_->owner.lock()) impl->Detach(*t_);
+    HttpClient::Impl::Finish(*t_, "cancelled");
+  }
+  t_.reset();
+}
+
+}  // namespace plat::net

@@ -1,0 +1,106 @@
+// HTTP requests on libcurl's multi interface, advanced once a frame on the main thread in the
+// engine's network phase; nothing blocks a frame. A request lives as long as its handle: drop
+// the handle and the transfer is cancelled, and no callback of it runs afterwards.
+//
+//   auto& http = plat::net::HttpClient::InstallInto(engine);
+//   req_ = http.Send(plat::net::Request{url});
+//   ... each frame: if (req_.Done()) use req_.Response() ...
+//
+// Any status other than 2xx is a failure: Response().error names it and .status holds it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Subject.h"
+
+namespace plat {
+class Engine;
+}
+
+namespace plat::net {
+
+enum class Method { Get, Post };
+
+struct Request {
+  std::string url;
+  Method method = Method::Get;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;             // sent with Post
+  double connect_timeout = 10;  // seconds; 0 = libcurl's default
+  double total_timeout = 60;    // seconds for the whole transfer; 0 = none
+  std::string save_to;          // when set, the body goes to this file instead of memory
+  bool digest_md5 = false;      // hash the body as it arrives (Response::md5)
+};
+
+struct Response {
+  long status = 0;  // 0 when no response arrived
+  std::vector<uint8_t> body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string error;  // empty on success
+  std::string md5;    // lower-case hex, when asked for and the transfer succeeded
+  int64_t received = 0;
+  bool ok() const { return error.empty(); }
+};
+
+class HttpClient;
+struct Transfer;
+
+// The owner of one request. Move-only; destroying it cancels the transfer.
+class RequestHandle {
+ public:
+  RequestHandle() = default;
+  RequestHandle(RequestHandle&&) noexcept;
+  RequestHandle& operator=(RequestHandle&&) noexcept;
+  RequestHandle(const RequestHandle&) = delete;
+  RequestHandle& operator=(const RequestHandle&) = delete;
+  ~RequestHandle();
+
+  bool Valid() const { return static_cast<bool>(t_); }
+  bool Done() const;
+  // 0..1 of the body; 0 while the size is unknown.
+  double Progress() const;
+  // Meaningful once Done().
+  const net::Response& Response() const;
+  net::Response TakeResponse();
+  void Cancel();
+
+ private:
+  friend class HttpClient;
+  explicit RequestHandle(std::shared_ptr<Transfer> t) : t_(std::move(t)) {}
+  std::shared_ptr<Transfer> t_;
+};
+
+class HttpClient {
+ public:
+  using Completion = std::function<void(const net::Response&)>;
+
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Installs a client into the engine and hooks it into the network phase.
+  static HttpClient& InstallInto(Engine& engine);
+  // The client installed in the current engine, or nullptr.
+  static HttpClient* Current();
+
+  // Starts a request; `done` (optional) runs on the main thread in the poll that finishes it.
+  RequestHandle Send(Request request, Completion done = {});
+  // Advances every transfer without waiting. Called once a frame by the engine.
+  void Poll();
+  size_t InFlight() const;
+
+  // Internal; public so requests can reach it.
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+  Subscription hook_;
+};
+
+}  // namespace plat::net

@@ -1,0 +1,242 @@
+#include "delivery/agent/DiffDownloaderBase.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "delivery/agent/Define.h"
+#include "delivery/agent/RuntimeUtil.h"
+#include "platform/core/Engine.h"
+#include "platform/net/HttpClient.h"
+#include "platform/res/ResourceSource.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+namespace agent = halcyon::AssetBundleAgent;
+using agent::DownlaoderState;
+
+std::string Body(const std::string& path) {
+  return "content of " + path;
+}
+
+std::string Entry(const std::string& body) {
+  auto* p = reinterpret_cast<const uint8_t*>(body.data());
+  return agent::RuntimeUtil::Md5Hex(p, body.size()) + "," + std::to_string(body.size());
+}
+
+// The smallest concrete downloader: a fixed list with a manifest built from the served bodies.
+class ListDownloader : public agent::DiffDownloaderBase {
+ public:
+  using DiffDownloaderBase::DiffDownloaderBase;
+  std::vector<std::pair<std::string, std::string>> manifest;
+  int closed = 0;
+
+  void Initialize(const std::string&, const std::string& base_url) override {
+    state_ = DownlaoderState::NotReady;
+    ResetRun();
+    RemoteUrl = base_url;
+    SetRemoteMD5Manifest(manifest);
+    for (const auto& [k, _] : manifest) DownloadList.push_back(k);
+    DownloadSize = CalcDownloadSize();
+    state_ = DownlaoderState::IsReady;
+  }
+  void StartDownloadProcess() override {
+    state_ = DownlaoderState::Downloading;
+    StartConnectProcess();
+  }
+  void CloseDownloadProcess() override { ++closed; }
+};
+
+class DiffDownloaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    agent::Define::SetPersistentDataPath(dir_.Path());
+    server_.Http().new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server_.Http().Get(R"(/v/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string path = req.matches[1].str();
+      int now = ++in_flight_;
+      {
+        std::lock_guard lock(mutex_);
+        max_in_flight_ = std::max(max_in_flight_, now);
+        ++hits_;
+      }
+      if (path == fail_path_) {
+        --in_flight_;
+        res.status = 500;
+        return;
+      }
+      if (hold_) {
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, std::chrono::seconds(5), [&] { return !hold_; });
+      }
+      res.set_content(corrupt_path_ == path ? "garbage" : Body(path), "application/octet-stream");
+      --in_flight_;
+    });
+    ASSERT_TRUE(server_.Start());
+    http_ = &plat::net::HttpClient::InstallInto(*engine_);
+    dl_ = std::make_unique<ListDownloader>(*http_);
+    dl_->OnWholeDownloadProceeded = [this](int d, int t) { progress_.emplace_back(d, t); };
+    dl_->OnDownloadFinished = [this] { ++finished_; };
+    dl_->OnErrorOccured = [this] { ++errors_; };
+    dl_->OnAlertReceived = [this](const std::string& t, const std::string& m, agent::AlertType a) {
+      alerts_.push_back(t + "|" + m);
+      EXPECT_EQ(a, agent::AlertType::DevOnly);
+    };
+  }
+  void TearDown() override {
+    Release();
+    dl_.reset();
+    engine_.reset();
+    server_.Stop();
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      hold_ = false;
+    }
+    cv_.notify_all();
+  }
+  void Files(int n, const std::string& prefix = "f") {
+    dl_->manifest.clear();
+    for (int i = 1; i <= n; ++i) {
+      std::string p = prefix + std::to_string(i);
+      dl_->manifest.emplace_back(p, Entry(Body(p)));
+    }
+  }
+  void Run() {
+    dl_->Initialize("1", server_.Url("/v/"));
+    ASSERT_EQ(dl_->State(), DownlaoderState::IsReady);
+    dl_->StartDownloadProcess();
+  }
+  std::string Stored(const std::string& rel) {
+    auto b = plat::res::ReadFile(agent::Define::StorageRootPath() + rel);
+    return b ? std::string(b->begin(), b->end()) : "<missing>";
+  }
+
+  larktest::TempDir dir_;
+  std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
+  larktest::LoopbackServer server_;
+  plat::net::HttpClient* http_ = nullptr;
+  std::unique_ptr<ListDownloader> dl_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool hold_ = false;
+  std::string fail_path_, corrupt_path_;
+  std::atomic<int> in_flight_ = 0;
+  int max_in_flight_ = 0, hits_ = 0;
+  std::vector<std::pair<int, int>> progress_;
+  int finished_ = 0, errors_ = 0;
+  std::vector<std::string> alerts_;
+};
+
+TEST_F(DiffDownloaderTest, EmptyListFinishesAtOnceAfterClosing) {
+  dl_->OnDownloadFinished = [this] {
+    EXPECT_EQ(dl_->closed, 1) << "closed before finished";
+    ++finished_;
+  };
+  Files(0);
+  Run();
+  EXPECT_EQ(finished_, 1);
+  EXPECT_EQ(http_->InFlight(), 0u);
+  EXPECT_EQ(dl_->State(), DownlaoderState::Downloading);
+}
+
+TEST_F(DiffDownloaderTest, TwentyFiveFilesStartTenAndReportEachInTurn) {
+  Files(25);
+  Run();
+  EXPECT_EQ(dl_->ProcessStartedCount, 10);
+  EXPECT_EQ(dl_->CurrentConnectingCount, 10);
+  ASSERT_TRUE(larktest::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
+  EXPECT_EQ(errors_, 0) << (alerts_.empty() ? "" : alerts_[0]);
+  ASSERT_EQ(progress_.size(), 25u);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(progress_[i], std::make_pair(i + 1, 25));
+  EXPECT_EQ(dl_->State(), DownlaoderState::Finished);
+  EXPECT_EQ(dl_->closed, 1);
+  EXPECT_LE(max_in_flight_, 10);
+  EXPECT_EQ(Stored("f17"), Body("f17"));
+}
+
+TEST_F(DiffDownloaderTest, OneFailureFailsEveryFileInFlightAndStartsNoMore) {
+  Files(25);
+  hold_ = true;
+  fail_path_ = "f4";
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ == 10; }));
+  Release();
+  engine_->StepFrames(10);
+  EXPECT_EQ(errors_, 10);
+  EXPECT_EQ(dl_->ProcessStartedCount, 10);
+  EXPECT_EQ(finished_, 0);
+  EXPECT_TRUE(dl_->OccuredError);
+  EXPECT_EQ(alerts_.size(), 10u);
+  EXPECT_EQ(alerts_[0], "アセットバンドルエラー|ダウンロードに失敗しました:f4");
+  EXPECT_EQ(http_->InFlight(), 0u);
+  EXPECT_EQ(dl_->State(), DownlaoderState::Downloading);
+}
+
+// A body that does not match its entry is a failed download and is never saved.
+TEST_F(DiffDownloaderTest, WrongBytesAreNotSaved) {
+  Files(3);
+  corrupt_path_ = "f2";
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  engine_->StepFrames(3);
+  EXPECT_EQ(finished_, 0);
+  EXPECT_EQ(Stored("f2"), "<missing>");
+  EXPECT_FALSE(std::filesystem::exists(agent::Define::StorageRootPath() + "f2.tmp"));
+}
+
+TEST_F(DiffDownloaderTest, TwoLevelPathIsSavedUnderItsDirectories) {
+  dl_->manifest = {{"images/common/btn_ok__ktd", Entry(Body("images/common/btn_ok__ktd"))}};
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
+  EXPECT_EQ(Stored("images/common/btn_ok__ktd"), Body("images/common/btn_ok__ktd"));
+}
+
+// A file that cannot be written ends the run as failed instead of leaving it waiting.
+TEST_F(DiffDownloaderTest, UnsavableFileFailsTheRun) {
+  Files(2);
+  // A directory where the file should go makes the rename fail.
+  std::filesystem::create_directories(agent::Define::StorageRootPath() + "f1/x");
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  engine_->StepFrames(3);
+  EXPECT_EQ(finished_, 0);
+  ASSERT_FALSE(alerts_.empty());
+  EXPECT_EQ(alerts_[0], "アセットバンドルエラー|ファイルの保存に失敗しました:f1");
+  EXPECT_TRUE(dl_->OccuredError);
+}
+
+TEST_F(DiffDownloaderTest, SecondRunStartsFromZero) {
+  Files(12);
+  fail_path_ = "f1";
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  engine_->StepFrames(2);
+  fail_path_.clear();
+  errors_ = 0;
+  progress_.clear();
+  Run();
+  EXPECT_FALSE(dl_->OccuredError);
+  EXPECT_EQ(dl_->ProcessStartedCount, 10);
+  ASSERT_TRUE(larktest::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
+  EXPECT_EQ(errors_, 0);
+  EXPECT_EQ(progress_.back(), std::make_pair(12, 12));
+  EXPECT_EQ(dl_->DownloadedCount, 12);
+}
+
+TEST_F(DiffDownloaderTest, DestroyedInItsCallbackStopsQuietly) {
+  Files(3);
+  dl_->OnWholeDownloadProceeded = [this](int, int) { dl_.reset(); };
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return !dl_; }));
+  engine_->StepFrames(3);
+  EXPECT_EQ(http_->InFlight(), 0u);
+}
+
+}  // namespace
