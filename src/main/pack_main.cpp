@@ -1,6 +1,6 @@
-// lark-pack: the content pipeline's subcommands.
+// lark-pack: the content pipeline. One subcommand per job, each in src/tools/pack/.
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -8,33 +8,26 @@
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(const std::vector<std::string>&);
-  const char* help;
+const lark::pack::Command kCommands[] = {
+    {"datafile", "datafile OUT   the packaged data file with the build keys",
+     lark::pack::DataFileCommand},
+    {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", lark::pack::Sounds},
 };
 
-// One line per subcommand.
-const Command kCommands[] = {
-    {"sounds", lark::pack::Sounds, "sounds OUTDIR   placeholder sounds for every sound name"},
-};
-
-void Usage() {
-  std::cerr << "usage: lark-pack COMMAND ARGS...\n";
-  for (const auto& c : kCommands) std::cerr << "  " << c.help << "\n";
+int Usage() {
+  std::fprintf(stderr, "usage: lark-pack COMMAND ARGS...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    Usage();
-    return 2;
-  }
+  if (argc < 2) return Usage();
   for (const auto& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run({argv + 2, argv + argc});
+    if (std::strcmp(argv[1], c.name) == 0) {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
   }
-  std::cerr << "lark-pack: unknown command '" << argv[1] << "'\n";
-  Usage();
-  return 2;
+  return Usage();
 }

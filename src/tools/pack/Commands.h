@@ -1,5 +1,5 @@
-// The subcommands of lark-pack. Each takes its own arguments (after the subcommand's name)
-// and returns the process exit code.
+// The subcommands of lark-pack. Each takes its own arguments (after the subcommand's name) and
+// returns the process exit code.
 #pragma once
 
 #include <string>
@@ -7,7 +7,15 @@
 
 namespace lark::pack {
 
-// sounds OUTDIR: the placeholder sounds of every BGM and SE name, as WAVE files.
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// `datafile OUT`: the packaged data file with the build keys.
+int DataFileCommand(const std::vector<std::string>& args);
+// `sounds OUTDIR`: placeholder sounds for every BGM and SE name, as WAVE files.
 int Sounds(const std::vector<std::string>& args);
 
 }  // namespace lark::pack
