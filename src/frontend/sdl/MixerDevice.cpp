@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ class MixerDevice final : public plat::audio::AudioDevice {
     int ch = Channel(v);
     if (ch >= 0) Mix_HaltChannel(ch);
     voices_.erase(v);
+    paused_.erase(v);
   }
 
   void SetVolume(VoiceId v, float volume) override {
@@ -62,21 +64,25 @@ class MixerDevice final : public plat::audio::AudioDevice {
   void SetPaused(VoiceId v, bool paused) override {
     int ch = Channel(v);
     if (ch < 0) return;
-    if (paused)
+    if (paused) {
       Mix_Pause(ch);
-    else
+      paused_.insert(v);
+    } else {
       Mix_Resume(ch);
+      paused_.erase(v);
+    }
   }
 
   bool IsPlaying(VoiceId v) const override {
     int ch = Channel(v);
-    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+    return ch >= 0 && Mix_Playing(ch) && !paused_.count(v);
   }
 
   void Update(double) override {
     // Forget voices whose channel went to someone else or fell silent.
     for (auto it = voices_.begin(); it != voices_.end();) {
       if (owner_[static_cast<size_t>(it->second)] != it->first || !Mix_Playing(it->second)) {
+        paused_.erase(it->first);
         it = voices_.erase(it);
       } else {
         ++it;
@@ -142,6 +148,7 @@ class MixerDevice final : public plat::audio::AudioDevice {
 
   std::vector<VoiceId> owner_;  // per channel: the voice that last started on it
   std::map<VoiceId, int> voices_;
+  std::set<VoiceId> paused_;
   std::map<const AudioClip*, Entry> chunks_;
   std::vector<Mix_Chunk*> retired_;
   VoiceId next_ = 1;
