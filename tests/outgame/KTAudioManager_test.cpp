@@ -26,9 +26,7 @@ class AudioTest : public lark::test::OutgameFixture {
     ASSERT_NE(am_, nullptr);
   }
   static std::string Se(const std::string& n) { return std::string(KTAudioManager::SePath) + n; }
-  static std::string Bgm(const std::string& n) {
-    return std::string(KTAudioManager::BgmPath) + n;
-  }
+  static std::string Bgm(const std::string& n) { return std::string(KTAudioManager::BgmPath) + n; }
   int Count(Kind kind, const std::string& path) {
     int n = 0;
     for (const auto& e : audio_->Log()) n += e.kind == kind && e.path == path;
@@ -166,8 +164,8 @@ TEST_F(AudioTest, EveryPlaceholderPlays) {
     EXPECT_NE(am_->LoadSound(dir, name), nullptr) << s.path;
   }
   for (const char* name : KTAudioManager::BuiltinSounds) {
-    std::string dir = std::string(name) == Lark::BgmName::Home ? KTAudioManager::BgmPath
-                                                                : KTAudioManager::SePath;
+    std::string dir =
+        std::string(name) == Lark::BgmName::Home ? KTAudioManager::BgmPath : KTAudioManager::SePath;
     EXPECT_NE(am_->LoadSound(dir, name), nullptr) << name;
   }
 }
