@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "frontend/headless/Headless.h"
+#include "frontend/sdl/MixerDevice.h"
 #include "frontend/sdl/Window.h"
 #include "lark/BuildSettings.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/RecordingDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
@@ -99,14 +102,28 @@ int main(int argc, char** argv) {
   plat::Engine engine;
   engine.SetClock(std::make_unique<plat::SystemClock>(opt.clock_offset));
   auto& world = engine.Install(std::make_unique<plat::ui::World>(engine));
-  auto source = std::make_shared<plat::res::FolderSource>(opt.resources);
-  // The placeholder art drawn by the build, behind the committed content.
-  auto art = std::make_shared<plat::res::FolderSource>(std::string(lark::build::kBinaryDir) +
-                                                       "/generated/resources");
-  plat::res::SetLoader([source, art](std::string_view path, plat::res::AssetType type) {
-    auto found = source->Read(path, type);
-    return found ? found : art->Read(path, type);
+  // The hand-made resources first, then what the build generates (placeholder sounds).
+  std::vector<std::shared_ptr<plat::res::FolderSource>> sources = {
+      std::make_shared<plat::res::FolderSource>(opt.resources),
+      std::make_shared<plat::res::FolderSource>(std::string(lark::build::kBinaryDir) +
+                                                "/generated/resources")};
+  plat::res::SetLoader([sources](std::string_view path, plat::res::AssetType type) {
+    for (const auto& s : sources) {
+      if (auto bytes = s->Read(path, type)) return bytes;
+    }
+    return std::optional<plat::res::Bytes>();
   });
+  std::unique_ptr<plat::audio::AudioDevice> device;
+  if (!opt.headless) {
+    auto mixer = lark::frontend::OpenMixerDevice();
+    if (mixer) {
+      device = std::move(mixer.value());
+    } else {
+      plat::log::Warn(mixer.error() + "; playing silently");
+    }
+  }
+  if (!device) device = std::make_unique<plat::audio::RecordingDevice>();
+  engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
   lark::demo::Register();
   if (!world.Scenes().LoadNow("Demo")) return 1;
 

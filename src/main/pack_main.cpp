@@ -16,6 +16,7 @@ const lark::pack::Command kCommands[] = {
     {"bundles", "bundles ...   resource folders -> scrambled bundles and manifests",
      lark::pack::RunBundles},
     {"lint", "lint SCENARIO_DIR [--resources DIR]...   check a scenario set", Lark::Pack::RunLint},
+    {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", lark::pack::Sounds},
 };
 
 int Usage() {

@@ -122,8 +122,8 @@ TEST_F(ContentDeliveryTest, DownloadsAVersionAndLoadsByPath) {
   auto& dl = Lark::AssetBundleResources::I();
   dl.Initialize();
   ASSERT_TRUE(dl.Initialized);
-  auto popup =
-      Lark::KTResourceCommon::LoadPrefab("Prefabs/UI/Popup/CommonPopup", Lark::AssetLoadType::DL);
+  auto popup = Lark::KTResourceCommon::LoadPrefab("Prefabs/UI/Sample/DeliveryCheck",
+                                                  Lark::AssetLoadType::DL);
   ASSERT_TRUE(popup);
   EXPECT_NE(std::string(popup->begin(), popup->end()).find("okButton"), std::string::npos);
   // Its image came along as a dependency.

@@ -51,6 +51,7 @@ plat::Result<std::unique_ptr<Headless>> Headless::Open(plat::Engine& engine,
   h->text_ = std::move(text.value());
   h->renderer_ = std::make_unique<Renderer>(h->sdl_->renderer, *h->text_);
   world.SetTextMeasurer(std::make_unique<MeasurerProxy>(*h->text_));
+  world.SetScreenCapture(std::make_unique<RendererCapture>(*h->renderer_, world));
   return h;
 }
 
@@ -58,6 +59,7 @@ Headless::Headless(plat::Engine& e, plat::ui::World& w) : engine_(e), world_(w) 
 
 Headless::~Headless() {
   world_.SetTextMeasurer(nullptr);
+  world_.SetScreenCapture(nullptr);
   renderer_.reset();
   sdl_.reset();
 }

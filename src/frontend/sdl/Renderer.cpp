@@ -43,6 +43,7 @@ std::string TakeCodePoints(const std::string& s, int& budget) {
 Renderer::Renderer(SDL_Renderer* sdl, TextEngine& text) : sdl_(sdl), text_(text) {}
 
 Renderer::~Renderer() {
+  if (capture_target_) SDL_DestroyTexture(capture_target_);
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, e] : pixels_) SDL_DestroyTexture(e.tex);
   for (auto& [k, e] : lines_) SDL_DestroyTexture(e.tex);
@@ -55,7 +56,7 @@ void Renderer::Trim() {
   lines_.clear();
 }
 
-void Renderer::Draw(World& world) {
+void Renderer::Draw(World& world, const Node* above) {
   ++frame_;
   world.Layout();
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -63,7 +64,10 @@ void Renderer::Draw(World& world) {
   SDL_RenderClear(sdl_);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
-  for (Node* root : world.RootsInOrder()) DrawNode(*root, 1.f, screen);
+  for (Node* root : world.RootsInOrder()) {
+    if (root == above) break;
+    DrawNode(*root, 1.f, screen);
+  }
   SDL_RenderSetClipRect(sdl_, nullptr);
 
   // Pixel textures whose images are gone.
@@ -85,6 +89,32 @@ void Renderer::Draw(World& world) {
       }
     }
   }
+}
+
+std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above) {
+  const int w = static_cast<int>(kDesignWidth), h = static_cast<int>(kDesignHeight);
+  if (!SDL_RenderTargetSupported(sdl_)) return nullptr;
+  if (!capture_target_) {
+    capture_target_ =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!capture_target_) {
+      plat::log::Warn(std::string("no offscreen target for captures: ") + SDL_GetError());
+      return nullptr;
+    }
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, capture_target_) != 0) return nullptr;
+  Draw(world, above);
+  auto out = std::make_shared<ImageData>();
+  out->width = w;
+  out->height = h;
+  out->rgba.resize(static_cast<size_t>(w) * h * 4);
+  bool ok =
+      SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ABGR8888, out->rgba.data(), w * 4) == 0;
+  SDL_SetRenderTarget(sdl_, previous);
+  if (!ok) return nullptr;
+  out->version = 1;
+  return out;
 }
 
 void Renderer::SetClip(const Rect& r) {
@@ -156,6 +186,8 @@ SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {
   if (!tex) return nullptr;
   SDL_UpdateTexture(tex, nullptr, px->rgba.data(), px->width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Run-time pictures (captures, their blurred copies) are often drawn larger than they are.
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   pixels_[px.get()] = {px, px->version, tex};
   return tex;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ScreenCapture.h"
 #include "platform/ui/World.h"
 
 struct SDL_Renderer;
@@ -33,7 +34,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  void Draw(plat::ui::World& world);
+  // Draws the roots beneath `above` (all of them when it is nullptr).
+  void Draw(plat::ui::World& world, const plat::ui::Node* above = nullptr);
+  // Draws into an offscreen target at the design resolution and reads it back.
+  std::shared_ptr<plat::ui::ImageData> Capture(plat::ui::World& world, const plat::ui::Node* above);
   // Drops cached textures (after a scene load, to bound memory).
   void Trim();
 
@@ -56,6 +60,7 @@ class Renderer {
 
   SDL_Renderer* sdl_;
   TextEngine& text_;
+  SDL_Texture* capture_target_ = nullptr;
   std::map<std::string, SDL_Texture*> sprites_;
   std::set<std::string> missing_;
   struct PixelEntry {
@@ -71,6 +76,19 @@ class Renderer {
   };
   std::map<TextKey, LineEntry> lines_;
   uint64_t frame_ = 0;
+};
+
+// The world's screen capture, served by a renderer that outlives it.
+class RendererCapture final : public plat::ui::ScreenCapture {
+ public:
+  RendererCapture(Renderer& r, plat::ui::World& w) : r_(r), w_(w) {}
+  std::shared_ptr<plat::ui::ImageData> Capture(const plat::ui::Node* above) override {
+    return r_.Capture(w_, above);
+  }
+
+ private:
+  Renderer& r_;
+  plat::ui::World& w_;
 };
 
 }  // namespace lark::frontend

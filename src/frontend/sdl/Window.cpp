@@ -78,6 +78,7 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world) {
     float LineWidth(const std::string& l, float size) override { return t.LineWidth(l, size); }
   };
   world.SetTextMeasurer(std::make_unique<MeasurerProxy>(text_engine));
+  world.SetScreenCapture(std::make_unique<RendererCapture>(renderer, world));
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -139,6 +140,7 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world) {
   }
   SDL_StopTextInput();
   world.SetTextMeasurer(nullptr);
+  world.SetScreenCapture(nullptr);
   return 0;
 }
 

@@ -33,6 +33,7 @@ class Animator : public Component {
   std::map<std::string, AnimState> states;
   std::string default_state;  // played when the view is created
   float speed = 1;
+  bool unscaled_time = false;  // runs on real time, also while the game is paused
   Event<const std::string&> on_state_complete;
 
   bool HasState(const std::string& name) const { return states.count(name) != 0; }

@@ -9,6 +9,7 @@
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/SceneManager.h"
+#include "platform/ui/ScreenCapture.h"
 #include "platform/ui/Tween.h"
 
 namespace plat::ui {
@@ -31,7 +32,9 @@ World::World(Engine& engine) : engine_(engine) {
   hooks_.push_back(engine.OnPhase(Phase::Animators, [this] {
     std::vector<Animator*> animators;
     for (const auto& r : roots_) r->GetInChildren(animators);
-    for (Animator* a : animators) a->Tick(engine_.DeltaTime());
+    for (Animator* a : animators) {
+      a->Tick(a->unscaled_time ? engine_.UnscaledDeltaTime() : engine_.DeltaTime());
+    }
   }));
   hooks_.push_back(engine.OnPhase(Phase::EndOfFrame, [this] { EndOfFrame(); }));
   pause_sub_ = engine.ApplicationPause().Subscribe([this](const bool& p) { OnPause(p); });
@@ -47,6 +50,10 @@ World::~World() {
     roots_.pop_back();
   }
   tweens_.reset();
+}
+
+void World::SetScreenCapture(std::unique_ptr<ScreenCapture> c) {
+  capture_ = std::move(c);
 }
 
 World* World::Of(Engine* engine) {

@@ -20,6 +20,7 @@ class Behaviour;
 class SceneManager;
 class Tweens;
 class Text;
+class ScreenCapture;
 
 // Measures text as the renderer will draw it; installed by the front end.
 class TextMeasurer {
@@ -74,6 +75,9 @@ class World {
 
   void SetTextMeasurer(std::unique_ptr<TextMeasurer> m) { measurer_ = std::move(m); }
   TextMeasurer* Measurer() const { return measurer_.get(); }
+  // Installed by the front end that draws this world; nullptr when nothing can be captured.
+  void SetScreenCapture(std::unique_ptr<ScreenCapture> c);
+  ScreenCapture* Capturer() const { return capture_.get(); }
 
   SceneManager& Scenes() { return *scenes_; }
   Tweens& GetTweens() { return *tweens_; }
@@ -104,6 +108,7 @@ class World {
   std::vector<Behaviour*> behaviours_;
   std::vector<NodeRef> to_destroy_;
   std::unique_ptr<TextMeasurer> measurer_;
+  std::unique_ptr<ScreenCapture> capture_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Tweens> tweens_;
   Subject<Unit> back_key_;

@@ -1,135 +1,192 @@
 #include "tools/demo/Demo.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/skeleton/SkeletonGraphic.h"
-#include "platform/ui/Animator.h"
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "outgame/OutgameViews.h"
+#include "outgame/audio/KTAudioManager.h"
+#include "outgame/audio/PopupSound.h"
+#include "outgame/audio/SoundNames.h"
+#include "outgame/popup/CommonPopup.h"
+#include "outgame/popup/ImageLPopup.h"
+#include "outgame/popup/PopupController.h"
+#include "platform/core/Subject.h"
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Templates.h"
+#include "platform/ui/World.h"
 
 namespace lark::demo {
 
 namespace {
 
 using namespace plat::ui;
+using Lark::KAM;
+using Lark::PopButtonType;
+using Lark::PopupController;
 
-// Plays its open state on creation and its close state before it goes away.
-class DemoPopup final : public Behaviour {
- public:
-  const char* TypeName() const override { return "DemoPopup"; }
-  void Bind(Fields& f) override {
-    f.Ref("_closeButton", close_);
-    f.Ref("_animator", animator_);
+// A picture made at run time for the image popup: a warm gradient with a sun.
+std::shared_ptr<ImageData> DemoPicture() {
+  auto img = std::make_shared<ImageData>();
+  img->width = img->height = 256;
+  img->rgba.resize(256 * 256 * 4);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      uint8_t* p = img->rgba.data() + (y * 256 + x) * 4;
+      const int dx = x - 170, dy = y - 90;
+      const bool sun = dx * dx + dy * dy < 40 * 40;
+      p[0] = sun ? 255 : static_cast<uint8_t>(120 + y / 3);
+      p[1] = sun ? 220 : static_cast<uint8_t>(150 + y / 4);
+      p[2] = sun ? 120 : static_cast<uint8_t>(220 - y / 3);
+      p[3] = 255;
+    }
   }
-  void Start() override {
-    if (close_) close_->on_click.AddListener([this] { Close(); });
-  }
+  img->version = 1;
+  return img;
+}
 
- private:
-  void Close() {
-    if (closing_ || !animator_) return;
-    closing_ = true;
-    animator_->on_state_complete.AddListener([this](const std::string& s) {
-      if (s == "PopupClose") Node::Destroy(&GetNode());
-    });
-    animator_->Play("PopupClose");
-  }
-  Button* close_ = nullptr;
-  Animator* animator_ = nullptr;
-  bool closing_ = false;
-};
-
+// Opens every popup and plays every sound name; the status line shows each answer.
 class DemoController final : public Behaviour {
  public:
   const char* TypeName() const override { return "DemoController"; }
   void Bind(Fields& f) override {
-    f.Ref("_openButton", open_);
-    f.Ref("_popupLayer", layer_);
+    f.Ref("_status", status_);
+    f.Ref("_volumes", volumes_);
+    f.Ref("_hidden", hidden_);
   }
-  void Start() override {
-    if (open_) {
-      open_->on_click.AddListener([this] {
-        if (layer_ && layer_->ChildCount() == 0) {
-          auto made = Templates::Instantiate("Prefabs/UI/DemoPopup", *layer_);
-          if (!made) plat::log::Error(made.error());
+
+  void Awake() override {
+    On("openCommon", [this] {
+      auto* p = Popups()->Create<Lark::CommonPopup>({}, Hidden("お知らせを閉じました"));
+      if (p)
+        p->SetText("お知らせ", "今日も兄弟たちが待っています。\n物語の続きを読みに行きましょう。");
+    });
+    On("openSmall", [this] {
+      auto* p = Popups()->Create<Lark::CommonSPopup>();
+      if (!p) return;
+      p->Init(PopButtonType::SingleButton, "確認", "スターチップを受け取りました。", "OK");
+      p->SetCallback([this] { Say("OK を押しました"); });
+    });
+    On("openYesNo", [this] { OpenYesNo(); });
+    On("openLarge", [this] {
+      auto* p = Popups()->Create<Lark::CommonLPopup>("Prefabs/UI/Popup/PopupL", {},
+                                                     Hidden("大きなお知らせを閉じました"));
+      if (p) {
+        p->SetText("遊び方",
+                   "兄弟たちのお世話をしながら、九つの章を読み進めましょう。\n\n"
+                   "初めて読むシーンにはスターチップを使います。チップは毎日4時に届きます。\n\n"
+                   "七章を読み終えると、エンディングを選べるようになります。");
+      }
+    });
+    On("openImage", [this] {
+      auto* p = Popups()->Create<Lark::ImageLPopup>();
+      if (!p) return;
+      p->SetTitle("今日の一枚");
+      p->SetCloseBtnText("とじる");
+      p->SetContent(DemoPicture());
+      p->AddTouchEvent([this] { Say("画像をタップしました"); });
+    });
+    On("openSound", [this] {
+      auto* am = KAM::I();
+      auto* p = Popups()->Create<Lark::PopupSound>({}, Hidden("サウンド設定を閉じました"));
+      if (!p || !am) return;
+      p->OnApply = [this](const Lark::SoundSetting& s) {
+        if (auto* a = KAM::I()) {
+          a->SetSEVolume(s.SeVolume);
+          a->SetBgmVolume(s.BgmVolume);
+          a->SetVoiceVolume(s.VoiceVolume);
+        }
+        ShowVolumes(s);
+      };
+      p->Init(am->SeVolume, am->BgmVolume, am->VoiceVolume);
+    });
+    On("openStacked", [this] {
+      OpenYesNo();
+      auto* p = Popups()->Create<Lark::CommonPopup>({}, Hidden("重ねたお知らせを閉じました"));
+      if (p) p->SetText("二枚目", "上のポップアップを閉じると、\n下のポップアップが残ります。");
+    });
+    On("bgmHome", [] { Audio([](auto& a) { a.PlayBGM(Lark::BgmName::Home); }); });
+    On("bgmStory", [] { Audio([](auto& a) { a.PlayBGM("story_01"); }); });
+    On("bgmStop", [] { Audio([](auto& a) { a.StopBGM(); }); });
+    On("seButton", [] { Audio([](auto& a) { a.PlaySE(Lark::SeName::Button, false); }); });
+    On("seChange", [] { Audio([](auto& a) { a.PlaySE(Lark::SeName::Change, false); }); });
+    On("seKachinko", [] { Audio([](auto& a) { a.PlaySE("kachinko", false); }); });
+    On("seCommonBtn", [] { Audio([](auto& a) { a.PlayOneShotSE("common_btn", -1, 2); }); });
+    On("voiceSample", [this] {
+      Audio([this](auto& a) {
+        a.PlayVoice("sample_voice", [this] { Say("ボイスが終わりました"); });
+      });
+    });
+    if (World* w = GetNode().GetWorld()) {
+      back_ = w->OnBackKey().Subscribe([this](const plat::Unit&) {
+        auto* pc = PopupController::Existing();
+        if (pc && pc->HasPopup()) {
+          pc->CloseLastPopup();
+        } else {
+          Say("戻るキー（ポップアップなし）");
         }
       });
     }
+    if (auto* am = KAM::I()) ShowVolumes({am->SeVolume, am->BgmVolume, am->VoiceVolume});
   }
 
  private:
-  Button* open_ = nullptr;
-  Node* layer_ = nullptr;
-};
-
-// The six brothers in a row: breathing, each in his own pose, blinking in turn; a tap on the
-// row switches every brother to the next skin (default, dark, cheek).
-class DemoBrothers final : public Behaviour {
- public:
-  const char* TypeName() const override { return "DemoBrothers"; }
-  void Bind(Fields& f) override { f.Ref("_tapZone", tap_); }
-  void Start() override {
-    static const char* kKeys[] = {"ren", "sho", "tai", "yuu", "mei", "aki"};
-    for (int i = 0; i < 6; ++i) {
-      std::string path =
-          "larkStory/Texture/Character/" + std::to_string(i + 1) + "_" + kKeys[i] + "_2";
-      auto made = Templates::Instantiate(path, GetNode());
-      if (!made) {
-        plat::log::Error(made.error());
-        continue;
-      }
-      (*made)->Transform().position = {-312.5f + i * 125, 150};
-      (*made)->Transform().scale = {0.33f, 0.33f};
-      if (auto* g = (*made)->Get<plat::skel::SkeletonGraphic>()) {
-        std::string id = "chara0" + std::to_string(i + 1);
-        Report(g->Animation()->State().SetAnimation(4, id + "_pose_" + std::to_string(i % 3 + 1),
-                                                    plat::skel::Playback::Loop));
-        brothers_.push_back({g, id});
-      }
-    }
-    if (tap_) tap_->on_click.AddListener([this] { NextSkin(); });
+  static PopupController* Popups() {
+    static PopupController* none = nullptr;
+    PopupController* pc = PopupController::Instance();
+    return pc ? pc : none;
   }
-  void Update() override {
-    wait_ -= static_cast<float>(plat::Engine::Current()->DeltaTime());
-    if (wait_ > 0 || brothers_.empty()) return;
-    wait_ = 0.7f;
-    auto& b = brothers_[next_++ % brothers_.size()];
-    Report(b.graphic->Animation()->State().SetAnimation(2, b.id + "_eye_1",
-                                                        plat::skel::Playback::Once, 0.0f));
+  template <typename F>
+  static void Audio(F&& f) {
+    if (auto* am = KAM::I()) f(*am);
   }
 
- private:
-  struct Brother {
-    plat::skel::SkeletonGraphic* graphic;
-    std::string id;
-  };
-  static void Report(const plat::Result<void>& r) {
-    if (!r) plat::log::Error(r.error());
+  void OpenYesNo() {
+    auto* p = Popups()->Create<Lark::CommonSPopup>({}, Hidden("確認を閉じました"));
+    if (!p) return;
+    p->Init(PopButtonType::YesNoButton, "確認", "スターチップを1枚使って\nシーンを開きますか？",
+            "");
+    p->SetCallback(
+        PopButtonType::YesNoButton, [this] { Say("「はい」を選びました"); },
+        [this] { Say("「いいえ」を選びました"); });
   }
-  void NextSkin() {
-    static const char* kSkins[] = {"", "_dark", "_cheek"};
-    skin_ = (skin_ + 1) % 3;
-    for (auto& b : brothers_) {
-      std::string name = skin_ == 0 ? "default" : b.id + kSkins[skin_];
-      Report(b.graphic->Animation()->GetSkeleton().SetSkin(name));
+
+  void On(const char* name, std::function<void()> fn) {
+    if (Node* n = GetNode().FindDeep(name)) {
+      if (auto* b = n->Get<Button>()) b->on_click.AddListener(std::move(fn));
     }
   }
-  Button* tap_ = nullptr;
-  std::vector<Brother> brothers_;
-  float wait_ = 1;
-  size_t next_ = 0;
-  int skin_ = 0;
+  void Say(const std::string& s) {
+    if (status_) status_->text = s;
+  }
+  // The popups' onHidden callbacks report here, after the blur has gone.
+  std::function<void()> Hidden(std::string what) {
+    return [this, what] {
+      if (hidden_) hidden_->text = what;
+    };
+  }
+  void ShowVolumes(const Lark::SoundSetting& s) {
+    if (!volumes_) return;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "効果音 %.2f / BGM %.2f / ボイス %.2f", s.SeVolume, s.BgmVolume,
+                  s.VoiceVolume);
+    volumes_->text = buf;
+  }
+
+  Text* status_ = nullptr;
+  Text* volumes_ = nullptr;
+  Text* hidden_ = nullptr;
+  plat::Subscription back_;
 };
 
 }  // namespace
 
 void Register() {
+  Lark::RegisterOutgameViews();
+  RegisterCharacterDemo();
   Templates::RegisterBehaviour<DemoController>("DemoController");
-  Templates::RegisterBehaviour<DemoPopup>("DemoPopup");
-  Templates::RegisterBehaviour<DemoBrothers>("DemoBrothers");
-  plat::skel::RegisterSkeletonComponents();
 }
 
 }  // namespace lark::demo

@@ -20,6 +20,8 @@ int DataFileCommand(const std::vector<std::string>& args);
 int ArtCommand(const std::vector<std::string>& args);
 // `bundles ...`: resource folders to scrambled bundles and their manifests.
 int RunBundles(const std::vector<std::string>& args);
+// `sounds OUTDIR`: placeholder sounds for every BGM and SE name, as WAVE files.
+int Sounds(const std::vector<std::string>& args);
 
 }  // namespace lark::pack
 

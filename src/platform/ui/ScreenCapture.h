@@ -1,0 +1,20 @@
+// Reading back what the screen shows, for effects such as the blurred backdrop behind popups.
+// The front end that draws the world installs one; without it nothing can be captured.
+#pragma once
+
+#include <memory>
+
+namespace plat::ui {
+
+class Node;
+struct ImageData;
+
+class ScreenCapture {
+ public:
+  virtual ~ScreenCapture() = default;
+  // Draws the roots beneath `above` (every root when it is nullptr) at the design resolution,
+  // as they would look on screen this frame, and returns the pixels; nullptr on failure.
+  virtual std::shared_ptr<ImageData> Capture(const Node* above) = 0;
+};
+
+}  // namespace plat::ui
