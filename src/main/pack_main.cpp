@@ -15,7 +15,7 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"lint", &Lark::Pack::RunLint, "lint SCENARIO_DIR [--resources DIR]...  check a scenario set"},
+    {"lint", &lark::pack::RunLint, "lint SCENARIO_DIR [--resources DIR]...  check a scenario set"},
 };
 
 int Usage() {

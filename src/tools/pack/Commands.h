@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace Lark::Pack {
+namespace lark::pack {
 
 // lint SCENARIO_DIR [--resources DIR]...: checks a scenario set before it ships.
 int RunLint(const std::vector<std::string>& args);
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack

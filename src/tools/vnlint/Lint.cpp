@@ -8,7 +8,7 @@
 #include "tools/pack/Commands.h"
 #include "tools/vnlint/GameCommands.h"
 
-namespace Lark::Pack {
+namespace lark::pack {
 
 namespace {
 
@@ -110,4 +110,4 @@ int RunLint(const std::vector<std::string>& args) {
   return report.problems.empty() ? 0 : 1;
 }
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack

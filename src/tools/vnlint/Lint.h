@@ -8,7 +8,7 @@
 
 #include "platform/vn/Sheet.h"
 
-namespace Lark::Pack {
+namespace lark::pack {
 
 struct LintOptions {
   std::string scenario_dir;                // holds index.tsv and the sheets
@@ -28,4 +28,4 @@ std::vector<std::string> RequiredLabels();
 
 LintReport LintScenarioSet(const LintOptions& options);
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack
