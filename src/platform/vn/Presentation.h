@@ -74,6 +74,19 @@ class Sound {
   virtual void SetVolume(Channel channel, float volume) = 0;
 };
 
+// Sound for a build without an audio device: plays nothing, so voices end at once.
+class SilentSound final : public Sound {
+ public:
+  void PlayBgm(const Asset&, double) override {}
+  void StopBgm(double) override {}
+  void PlaySe(const Asset&) override {}
+  void StopSe() override {}
+  void PlayVoice(const Asset&) override {}
+  void StopVoice() override {}
+  bool VoicePlaying() const override { return false; }
+  void SetVolume(Channel, float) override {}
+};
+
 // Which lines the player has read, kept in the player's storage by the game.
 class ReadStore {
  public:

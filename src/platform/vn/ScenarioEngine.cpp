@@ -41,8 +41,7 @@ void ScenarioEngine::AddCustomCommandFactory(CommandFactory factory) {
 }
 
 Params& ScenarioEngine::GetParams() {
-  static Params none;
-  return scenario_ ? scenario_->params : none;
+  return scenario_ ? scenario_->params : no_params_;
 }
 
 double ScenarioEngine::GetEngineTime() const {
@@ -270,20 +269,30 @@ void ScenarioEngine::BeginText(TextCommand& line) {
   view_.SetPageWaiting(false);
   if (hooks_.on_message_changed) hooks_.on_message_changed(message_.speaker, message_.text);
 
-  BacklogEntry entry{message_.speaker, text, line.voice, ""};
+  // A voice the Voice command started just before belongs to this line in the backlog.
+  BacklogEntry entry{message_.speaker, text, line.voice.empty() ? loose_voice_ : line.voice, ""};
+  loose_voice_.clear();
   if (hooks_.on_backlog_entry) hooks_.on_backlog_entry(entry);
   backlog_.push_back(std::move(entry));
   if (backlog_.size() > kBacklogLimit) backlog_.erase(backlog_.begin());
   if (backlog_open_) view_.ShowBacklog(true, backlog_);
 
-  sound_.StopVoice();
   if (!line.voice.empty()) {
+    sound_.StopVoice();
     sound_.PlayVoice(LoadAsset(line.voice, res::AssetType::Audio, line.Where(), Column::Voice));
   }
   if (CharsPerSecond() <= 0 || (skip_read_ && line_read_)) SetVisible(message_.total);
 }
 
+void ScenarioEngine::PlayVoice(const std::string& path, const RowRef& where) {
+  sound_.StopVoice();
+  sound_.PlayVoice(LoadAsset(path, res::AssetType::Audio, where, Column::Arg1));
+  loose_voice_ = path;
+}
+
 void ScenarioEngine::FinishPage(TextCommand& line) {
+  // Going on cuts the line's own voice short, as players expect.
+  if (!line.voice.empty()) sound_.StopVoice();
   if (read_store_ && !line_read_) read_store_->MarkRead(line.read_key);
   line_read_ = true;
   advance_requested_ = false;

@@ -155,8 +155,13 @@ void StoryView::ShowBacklog(bool shown, const std::vector<BacklogEntry>& entries
         b->on_click.AddListener([this, i] { engine_->ReplayVoice(i); });
     }
   }
-  // The newest lines are at the bottom, where the player looks first.
-  if (auto* scroll = backlog_->Get<ScrollRect>()) scroll->SetNormalizedPosition({0, 1});
+  // The newest lines are at the bottom, where the player looks first; the content's size is
+  // known only after a layout.
+  Node* view = backlog_content_->Parent();
+  if (auto* scroll = view ? view->Get<ScrollRect>() : nullptr) {
+    if (World* w = GetNode().GetWorld()) w->Layout();
+    scroll->SetNormalizedPosition({0, 1});
+  }
 }
 
 void StoryView::SetBackground(const Asset& image, double fade) {

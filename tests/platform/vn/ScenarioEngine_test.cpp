@@ -393,6 +393,22 @@ TEST_F(ScenarioEngineTest, OperationsReachTheSoundAndViews) {
   EXPECT_NE(std::find(loaded.begin(), loaded.end(), "bgm/morning"), loaded.end());
 }
 
+TEST_F(ScenarioEngineTest, VoiceCommandPlaysThroughItsLineAndIsKeptInTheBacklog) {
+  ASSERT_TRUE(
+      Load("Command|Arg1|Text|Voice\n*s\nVoice|voice/mother\n|母|もしもし\n||次|voice/n\n||終\n"));
+  vn->SetMessageSpeed(1);
+  ASSERT_TRUE(vn->JumpToLabel("s"));
+  Frames(1);
+  EXPECT_TRUE(sound.voice_playing) << "the line does not cut the voice started for it";
+  Advance();
+  EXPECT_EQ(sound.voices, (std::vector<std::string>{"voice/mother", "voice/n"}));
+  Advance();
+  EXPECT_FALSE(sound.voice_playing) << "going on stops the line's voice";
+  ASSERT_EQ(vn->Backlog().size(), 3u);
+  EXPECT_EQ(vn->Backlog()[0].voice, "voice/mother");
+  EXPECT_EQ(vn->Backlog()[2].voice, "");
+}
+
 TEST_F(ScenarioEngineTest, MissingAssetIsReportedAndThePlayGoesOn) {
   ASSERT_TRUE(Load("Command|Arg1|Text\n*s\nBg|missing/bg\n||続く\n"));
   ASSERT_TRUE(vn->JumpToLabel("s"));
