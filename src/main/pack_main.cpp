@@ -15,7 +15,8 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"lint", &lark::pack::RunLint, "lint SCENARIO_DIR [--resources DIR]...  check a scenario set"},
+    {"lint", &lark::pack::RunLint,
+     "lint SCENARIO_DIR [--resources DIR]... [--list-assets]  check a scenario set"},
 };
 
 int Usage() {

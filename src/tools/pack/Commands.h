@@ -6,7 +6,8 @@
 
 namespace lark::pack {
 
-// lint SCENARIO_DIR [--resources DIR]...: checks a scenario set before it ships.
+// lint SCENARIO_DIR [--resources DIR]... [--list-assets]: checks a scenario set before it
+// ships, or lists the pictures and sounds it names.
 int RunLint(const std::vector<std::string>& args);
 
 }  // namespace lark::pack

@@ -21,6 +21,8 @@ struct LintReport {
   size_t labels = 0;
   size_t commands = 0;
   size_t assets_checked = 0;
+  // Every asset the set names, once each, sorted: "Story/Bg/room\tImage".
+  std::vector<std::string> assets;
 };
 
 // The labels every scenario set must hold: "{brother}_c{chapter}_s{scene}", the prologues.

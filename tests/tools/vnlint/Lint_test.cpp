@@ -44,6 +44,11 @@ TEST_F(LintTest, TheSampleSetPasses) {
   for (const auto& p : report.problems) ADD_FAILURE() << p.ToString();
   EXPECT_EQ(report.sheets, 56u);
   EXPECT_GE(report.labels, lark::pack::RequiredLabels().size());
+  // What the art pipeline has to make for the sample.
+  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(), "Story/Bg/station\tImage"),
+            report.assets.end());
+  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(), "Sound/Voice/ren_0001\tAudio"),
+            report.assets.end());
 }
 
 TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
