@@ -261,6 +261,7 @@ void ScenarioEngine::BeginText(TextCommand& line) {
   continue_page_ = line.page != PageCtrl::Page;
   join_ = line.page == PageCtrl::Br ? "\n" : "";
   text_frame_ = engine_.FrameCount();
+  page_waiting_shown_ = false;  // a jump may have left the last line waiting
   auto_elapsed_ = 0;
   advance_requested_ = false;
   line_read_ = read_store_ && read_store_->IsRead(line.read_key);

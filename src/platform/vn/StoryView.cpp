@@ -124,7 +124,12 @@ void StoryView::ShowChoices(const std::vector<ChoiceOption>& options) {
 
 void StoryView::HideChoices() {
   if (!choices_) return;
-  for (const auto& c : choices_->Children()) Node::Destroy(c.get());
+  // Destruction waits for the end of the frame; hidden now, the old options cannot be found
+  // (or tapped) by name in the meantime.
+  for (const auto& c : choices_->Children()) {
+    c->SetActive(false);
+    Node::Destroy(c.get());
+  }
   choices_->SetActive(false);
 }
 
@@ -132,7 +137,10 @@ void StoryView::ShowBacklog(bool shown, const std::vector<BacklogEntry>& entries
   if (!backlog_) return;
   backlog_->SetActive(shown);
   if (!backlog_content_) return;
-  for (const auto& c : backlog_content_->Children()) Node::Destroy(c.get());
+  for (const auto& c : backlog_content_->Children()) {
+    c->SetActive(false);
+    Node::Destroy(c.get());
+  }
   if (!shown) return;
   for (size_t i = 0; i < entries.size(); ++i) {
     auto made = Templates::Instantiate(kBacklogEntryTemplate, *backlog_content_);

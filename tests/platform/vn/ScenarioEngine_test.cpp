@@ -78,6 +78,20 @@ TEST_F(ScenarioEngineTest, TapsAreIgnoredWhileACommandHoldsThePage) {
   EXPECT_EQ(view.text, "静かな朝だった。");
 }
 
+TEST_F(ScenarioEngineTest, AJumpAwayFromAWaitingLineLeavesTheNextLineWhole) {
+  ASSERT_TRUE(Load("Command|Text\n*a\n|一\n*b\n|二\n|三\n"));
+  vn->SetMessageSpeed(1);
+  ASSERT_TRUE(vn->JumpToLabel("a"));
+  Frames(2);
+  ASSERT_TRUE(view.page_waiting);
+  ASSERT_TRUE(vn->JumpToLabel("b"));  // the game moves on while the line waits for a tap
+  Frames(2);
+  EXPECT_EQ(view.text, "二");
+  EXPECT_TRUE(view.page_waiting) << "the new line shows its own page mark";
+  Advance();
+  EXPECT_EQ(view.text, "三");
+}
+
 TEST_F(ScenarioEngineTest, AutoAdvanceWaitsForTheVoiceThenTheDelay) {
   ASSERT_TRUE(Load(kLines));
   vn->SetMessageSpeed(1);
