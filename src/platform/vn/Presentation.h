@@ -87,7 +87,9 @@ class SilentSound final : public Sound {
   void SetVolume(Channel, float) override {}
 };
 
-// Which lines the player has read, kept in the player's storage by the game.
+// Which lines the player has read, kept in the player's storage by the game. Keys name a line
+// by its label and its place among the label's lines ("1_c1_s1/3"), so editing one scene does
+// not unread the others.
 class ReadStore {
  public:
   virtual ~ReadStore() = default;

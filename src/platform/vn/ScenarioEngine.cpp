@@ -135,6 +135,7 @@ std::optional<Value> ScenarioEngine::GetParameter(std::string_view name) const {
   return v ? std::optional<Value>(*v) : std::nullopt;
 }
 
+// From 10 characters a second at 0 to 120 just below 1; 0 means the whole line at once.
 double ScenarioEngine::CharsPerSecond() const {
   float s = std::max(0.f, message_speed_);
   return s >= 1 ? 0 : 10.0 + 110.0 * s;
