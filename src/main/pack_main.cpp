@@ -1,4 +1,4 @@
-// lark-pack: the content pipeline's command line. One line per subcommand in the table.
+// lark-pack: the content pipeline. One subcommand per job, each in src/tools/pack/.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,20 +8,18 @@
 
 namespace {
 
-struct Subcommand {
-  const char* name;
-  int (*run)(const std::vector<std::string>& args);
-  const char* usage;
-};
-
-const Subcommand kSubcommands[] = {
-    {"lint", &lark::pack::RunLint,
-     "lint SCENARIO_DIR [--resources DIR]... [--list-assets]  check a scenario set"},
+const lark::pack::Command kCommands[] = {
+    {"datafile", "datafile OUT   the packaged data file with the build keys",
+     lark::pack::DataFileCommand},
+    {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
+     lark::pack::ArtCommand},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]... [--list-assets]   check a scenario set",
+     lark::pack::RunLint},
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: lark-pack COMMAND [ARGS]\n");
-  for (const auto& s : kSubcommands) std::fprintf(stderr, "  %s\n", s.usage);
+  std::fprintf(stderr, "usage: lark-pack COMMAND ARGS...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
   return 2;
 }
 
@@ -29,9 +27,9 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  for (const auto& s : kSubcommands) {
-    if (std::strcmp(argv[1], s.name) == 0) {
-      return s.run(std::vector<std::string>(argv + 2, argv + argc));
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
     }
   }
   return Usage();

@@ -91,10 +91,9 @@ class Engine {
   template <typename T>
   T& Install(std::unique_ptr<T> system) {
     T& ref = *system;
-    systems_.erase(std::type_index(typeid(T)));
-    systems_.emplace(std::type_index(typeid(T)),
-                     std::unique_ptr<void, void (*)(void*)>(
-                         system.release(), [](void* p) { delete static_cast<T*>(p); }));
+    systems_.insert_or_assign(std::type_index(typeid(T)),
+                              std::unique_ptr<void, void (*)(void*)>(
+                                  system.release(), [](void* p) { delete static_cast<T*>(p); }));
     system_order_.push_back(std::type_index(typeid(T)));
     return ref;
   }

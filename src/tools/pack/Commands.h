@@ -1,4 +1,5 @@
-// The subcommands of lark-pack, one entry point each; the table in pack_main.cpp names them.
+// The subcommands of lark-pack. Each takes its own arguments (after the subcommand's name) and
+// returns the process exit code.
 #pragma once
 
 #include <string>
@@ -6,7 +7,19 @@
 
 namespace lark::pack {
 
-// lint SCENARIO_DIR [--resources DIR]... [--list-assets]: checks a scenario set before it
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// `datafile OUT`: the packaged data file with the build keys.
+int DataFileCommand(const std::vector<std::string>& args);
+// `art OUTDIR`: draws the placeholder pictures and writes the character skeletons and templates
+// into the resource folder OUTDIR.
+int ArtCommand(const std::vector<std::string>& args);
+
+// `lint SCENARIO_DIR [--resources DIR]... [--list-assets]`: checks a scenario set before it
 // ships, or lists the pictures and sounds it names.
 int RunLint(const std::vector<std::string>& args);
 

@@ -45,7 +45,8 @@ TEST_F(LintTest, TheSampleSetPasses) {
   EXPECT_EQ(report.sheets, 56u);
   EXPECT_GE(report.labels, lark::pack::RequiredLabels().size());
   // What the art pipeline has to make for the sample.
-  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(), "Story/Bg/station\tImage"),
+  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(),
+                      "larkStory/Texture/BG/bg_story_04\tImage"),
             report.assets.end());
   EXPECT_NE(std::find(report.assets.begin(), report.assets.end(), "Sound/Voice/ren_0001\tAudio"),
             report.assets.end());

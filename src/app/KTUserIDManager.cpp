@@ -1,0 +1,28 @@
+#include "app/KTUserIDManager.h"
+
+#include "app/KTUtil.h"
+#include "data/LarkStoreParam.h"
+#include "platform/core/Log.h"
+
+namespace Lark {
+
+std::string KTUserIDManager::UserIDKey() {
+  return LarkStoreParam::UserIDKey();
+}
+std::string KTUserIDManager::UserID() {
+  return LarkStoreParam::UserID();
+}
+void KTUserIDManager::SetUserID(const std::string& id) {
+  LarkStoreParam::SetUserID(id);
+}
+
+void KTUserIDManager::InitUserID() {
+  if (!UserID().empty()) return;
+  if (!LarkStoreParam::UserIDReadable()) {
+    plat::log::Error("the stored user ID does not open; it is kept and no new one is made");
+    return;
+  }
+  SetUserID(KTUtil::GenerateUserID(UserIDLength));
+}
+
+}  // namespace Lark

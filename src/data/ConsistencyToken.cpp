@@ -1,0 +1,80 @@
+#include "data/ConsistencyToken.h"
+
+#include "app/KTUtil.h"
+#include "data/AbstractDAO.h"
+#include "data/PlayerEntities.h"
+#include "data/SecureStoreUtility.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/os/Device.h"
+
+namespace Lark {
+namespace {
+
+using Define = AbstractDAO::Define;
+
+void QuitApplication() {
+  if (auto* dev = plat::os::Current()) {
+    dev->Quit();
+  } else if (auto* e = plat::Engine::Current()) {
+    e->Quit();
+  }
+}
+
+}  // namespace
+
+bool ConsistencyToken::Check() {
+  PlayerHashEntity* cached = cached_();
+  if (!cached) return true;
+  auto store = SecureStoreUtility::Store();
+  std::string kv = store.GetString(Define::DB_HASH_TAG).value_or("");
+  if (kv == cached->Hash) return true;
+  std::string pending = store.GetString(Define::DB_PENDING_TAG).value_or("");
+  if (!pending.empty() && pending == cached->Hash + ":" + kv) {
+    plat::log::Warn("database: completing an interrupted token renewal");
+    std::string old = cached->Hash;
+    cached->Hash = kv;
+    if (write_row_(*cached) == 0) {
+      (void)store.SetString(Define::DB_PENDING_TAG, "");
+      return true;
+    }
+    cached->Hash = old;
+    plat::log::Error("database: cannot complete the interrupted token renewal");
+    return true;  // still the same interrupted renewal; the next check tries again
+  }
+  plat::log::Error("database: the consistency check failed; the application will end");
+  (void)store.SetInt(Define::DB_MISUSE_TAG, 1);
+  plat::MainThread::Post([] { QuitApplication(); });
+  return false;
+}
+
+void ConsistencyToken::ScheduleRenewal() {
+  std::weak_ptr<ConsistencyToken> weak = weak_from_this();
+  plat::MainThread::Post([weak] {
+    if (auto self = weak.lock()) self->Renew();
+  });
+}
+
+void ConsistencyToken::Renew() {
+  PlayerHashEntity* cached = cached_();
+  if (!cached) return;
+  ++renewals_;
+  std::string next = KTUtil::GenerateUserID(3);
+  auto store = SecureStoreUtility::Store();
+  auto wrote = store.SetStrings(
+      {{Define::DB_PENDING_TAG, cached->Hash + ":" + next}, {Define::DB_HASH_TAG, next}});
+  if (!wrote) {
+    plat::log::Error("database: cannot store the new token: " + wrote.error());
+    return;
+  }
+  cached->Hash = next;
+  if (write_row_(*cached) != 0) {
+    plat::log::Error("database: cannot write the new token to player_hash_info");
+    return;
+  }
+  auto cleared = store.SetString(Define::DB_PENDING_TAG, "");
+  if (!cleared) plat::log::Error("database: cannot clear the token record: " + cleared.error());
+}
+
+}  // namespace Lark

@@ -1,0 +1,156 @@
+// Entity <-> row conversion driven by EntityColumns<E>: readers take cells by column name (a
+// missing column or an unfitting value fails the entity); writers give each field as the text
+// the binder parses back.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "data/DataTable.h"
+#include "data/EntityBase.h"
+
+namespace Lark {
+
+using FieldText = std::optional<std::string>;  // nullopt binds NULL
+
+namespace codec {
+
+inline bool ParseBoolText(const std::string& s, bool& out) {
+  if (s == "True" || s == "true" || s == "1") return out = true, true;
+  if (s == "False" || s == "false" || s == "0") return out = false, true;
+  return false;
+}
+
+inline bool ReadInt64(const DataValue& v, int64_t& out) {
+  if (std::holds_alternative<std::monostate>(v)) return out = 0, true;
+  if (auto* i = std::get_if<int64_t>(&v)) return out = *i, true;
+  if (auto* d = std::get_if<double>(&v)) {
+    if (!std::isfinite(*d) || std::floor(*d) != *d || std::fabs(*d) > 9.2e18) return false;
+    return out = static_cast<int64_t>(*d), true;
+  }
+  return false;
+}
+
+inline bool Read(const DataValue& v, int64_t& out) {
+  return ReadInt64(v, out);
+}
+
+inline bool Read(const DataValue& v, int& out) {
+  int64_t wide = 0;
+  if (!ReadInt64(v, wide)) return false;
+  if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  return out = static_cast<int>(wide), true;
+}
+
+// Integers 0/1 (any non-zero is true) or the texts "True"/"False" of older files.
+inline bool Read(const DataValue& v, bool& out) {
+  if (auto* s = std::get_if<std::string>(&v)) return ParseBoolText(*s, out);
+  if (auto* d = std::get_if<double>(&v)) return out = *d != 0, true;
+  int64_t i = 0;
+  if (!ReadInt64(v, i)) return false;
+  return out = i != 0, true;
+}
+
+inline bool Read(const DataValue& v, float& out) {
+  if (std::holds_alternative<std::monostate>(v)) return out = 0, true;
+  if (auto* i = std::get_if<int64_t>(&v)) return out = static_cast<float>(*i), true;
+  if (auto* d = std::get_if<double>(&v)) return out = static_cast<float>(*d), true;
+  if (auto* s = std::get_if<std::string>(&v)) {
+    char* end = nullptr;
+    double d = std::strtod(s->c_str(), &end);
+    if (s->empty() || end != s->c_str() + s->size()) return false;
+    return out = static_cast<float>(d), true;
+  }
+  return false;
+}
+
+inline std::string NumberText(double d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", d);
+  return buf;
+}
+
+inline bool Read(const DataValue& v, std::optional<std::string>& out) {
+  if (std::holds_alternative<std::monostate>(v)) return out.reset(), true;
+  if (auto* s = std::get_if<std::string>(&v)) return out = *s, true;
+  if (auto* i = std::get_if<int64_t>(&v)) return out = std::to_string(*i), true;
+  if (auto* d = std::get_if<double>(&v)) return out = NumberText(*d), true;
+  return false;
+}
+
+inline bool Read(const DataValue& v, std::string& out) {
+  std::optional<std::string> o;
+  if (!Read(v, o)) return false;
+  out = o.value_or("");
+  return true;
+}
+
+inline FieldText Text(int v) {
+  return std::to_string(v);
+}
+inline FieldText Text(int64_t v) {
+  return std::to_string(v);
+}
+inline FieldText Text(bool v) {
+  return v ? "True" : "False";
+}
+inline FieldText Text(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+inline FieldText Text(const std::string& v) {
+  return v;
+}
+inline FieldText Text(const std::optional<std::string>& v) {
+  return v;
+}
+
+}  // namespace codec
+
+template <typename E>
+constexpr size_t ColumnCount() {
+  return std::tuple_size_v<std::decay_t<decltype(EntityColumns<E>::columns)>>;
+}
+
+// Builds an entity from a row, or nothing when a column is missing or holds an unfitting value.
+template <typename E>
+std::optional<E> ReadEntity(const DataRow& row) {
+  E e{};
+  bool ok = true;
+  std::apply(
+      [&](const auto&... col) {
+        ((ok = ok && row.Has(col.name) && codec::Read(row[col.name], e.*(col.field))), ...);
+      },
+      EntityColumns<E>::columns);
+  if (!ok) return std::nullopt;
+  return e;
+}
+
+// The entity's fields in column order, as binding text.
+template <typename E>
+std::vector<FieldText> EntityTexts(const E& e) {
+  std::vector<FieldText> out;
+  out.reserve(ColumnCount<E>());
+  std::apply([&](const auto&... col) { (out.push_back(codec::Text(e.*(col.field))), ...); },
+             EntityColumns<E>::columns);
+  return out;
+}
+
+template <typename E>
+std::vector<std::string> ColumnNames() {
+  std::vector<std::string> out;
+  std::apply([&](const auto&... col) { (out.emplace_back(col.name), ...); },
+             EntityColumns<E>::columns);
+  return out;
+}
+
+}  // namespace Lark

@@ -1,0 +1,128 @@
+// The data manager's local half: the database shared by the DAOs, the seven player DAOs, the
+// shared reader, the entity cache and its loaders. The master download joins it later.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/KTSingleton.h"
+#include "data/KTDataManagerModel.h"
+#include "data/PlayerDAO.h"
+
+namespace Lark {
+
+class KTDataManager : public KTSingleton<KTDataManager> {
+ public:
+  explicit KTDataManager(std::string data_dir);
+  ~KTDataManager();
+
+  KTDataManagerModel& Model() { return *model_; }
+
+  std::unique_ptr<Lark::PlayerDAO> PlayerHashDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerDataMigrationDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerStoryDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerStoryStateDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerAnnounceEntityDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerStorySelectEntityDAO;
+
+  // Creates the player DAOs, sets up their tables and loads player_info with its user ID.
+  // False when a table could not be set up (logged).
+  bool InitPlayerDAO();
+  bool IsPlayerDAOInitialized() const;
+  // The shared reader, pointed at `TableName`.
+  BaseDAO& GetBaseDAO(const std::string& TableName);
+
+  template <typename T>
+  bool GetEntityData(int64_t id, EntityObserver<T>& observer, const std::string& tableName);
+  template <typename T>
+  bool GetEntityData(int64_t id, std::optional<T>& out, const std::string& tableName);
+  template <typename T>
+  bool GetAllEntityDataList(std::vector<T>& list, const std::string& tableName);
+  template <typename T>
+  bool GetAllPlayerEntityDataList(EntityCollectionObserver<T>& collection,
+                                  const std::string& tableName);
+
+  // Before the database file is copied or replaced, and when the application quits.
+  void CloseDatabase();
+  const std::string& DataDir() const { return data_dir_; }
+  sql::Connection& Connection() { return *context_->connection; }
+
+ private:
+  void LogLoadFailure(const std::string& table) const;
+
+  std::string data_dir_;
+  std::shared_ptr<DataContext> context_;
+  std::unique_ptr<KTDataManagerModel> model_;
+  std::unique_ptr<BaseDAO> base_dao_;
+};
+
+// The accessors of the game: KD::I() the data manager (made on first use), KD::M() its cache.
+struct KD {
+  static KTDataManager& I();
+  static KTDataManagerModel& M() { return I().Model(); }
+};
+
+template <typename T>
+bool KTDataManager::GetEntityData(int64_t id, EntityObserver<T>& observer,
+                                  const std::string& tableName) {
+  DataTable t = GetBaseDAO(tableName).GetDataById(id);
+  if (t.Rows.empty()) return false;
+  auto e = KTDataManagerModel::ConvertToEntity<T>(t.Rows.front());
+  if (!e) {
+    LogLoadFailure(tableName);
+    return false;
+  }
+  observer.SetValue(std::move(*e));
+  return true;
+}
+
+template <typename T>
+bool KTDataManager::GetEntityData(int64_t id, std::optional<T>& out, const std::string& tableName) {
+  DataTable t = GetBaseDAO(tableName).GetDataById(id);
+  if (t.Rows.empty()) return false;
+  auto e = KTDataManagerModel::ConvertToEntity<T>(t.Rows.front());
+  if (!e) {
+    LogLoadFailure(tableName);
+    return false;
+  }
+  out = std::move(e);
+  return true;
+}
+
+template <typename T>
+bool KTDataManager::GetAllEntityDataList(std::vector<T>& list, const std::string& tableName) {
+  DataTable t = GetBaseDAO(tableName).GetAllData();
+  for (const DataRow& row : t.Rows) {
+    auto e = KTDataManagerModel::ConvertToEntity<T>(row);
+    if (!e) {
+      LogLoadFailure(tableName);
+      return false;
+    }
+    list.push_back(std::move(*e));
+  }
+  return true;
+}
+
+template <typename T>
+bool KTDataManager::GetAllPlayerEntityDataList(EntityCollectionObserver<T>& collection,
+                                               const std::string& tableName) {
+  DataTable t = GetBaseDAO(tableName).GetAllData();
+  std::vector<T> live;
+  bool ok = true;
+  for (const DataRow& row : t.Rows) {
+    auto e = KTDataManagerModel::ConvertToEntity<T>(row);
+    if (!e) {
+      LogLoadFailure(tableName);
+      ok = false;
+      break;
+    }
+    if (e->Index() > collection.CurrentMaxIndex) collection.CurrentMaxIndex = e->Index();
+    if (e->LogicallyDeleted()) continue;
+    live.push_back(std::move(*e));
+  }
+  collection.SetCache(live);
+  return ok;
+}
+
+}  // namespace Lark

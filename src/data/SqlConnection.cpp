@@ -1,0 +1,124 @@
+#include "data/SqlConnection.h"
+
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace Lark::sql {
+
+Connection::Connection(std::string path, KeySource key)
+    : path_(std::move(path)), key_source_(std::move(key)) {}
+
+Connection::~Connection() {
+  Close();
+}
+
+bool Connection::FileChanged() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return true;
+  return static_cast<uint64_t>(st.st_dev) != dev_ || static_cast<uint64_t>(st.st_ino) != ino_;
+}
+
+int Connection::Acquire() {
+  if (db_ && !FileChanged()) return SQLITE_OK;
+  Close();
+  std::string key = key_source_ ? key_source_() : std::string();
+  if (key.empty()) {
+    // An unkeyed file would be unreadable for every later, keyed start.
+    plat::log::Error("database: no database key (is Data.bytes in place?); not opening " + path_);
+    return SQLITE_CANTOPEN;
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    plat::log::Error("database: cannot open " + path_ + ": " +
+                     (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    sqlite3_close(db);
+    return rc;
+  }
+  rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+  std::fill(key.begin(), key.end(), '\0');
+  if (rc != SQLITE_OK) {
+    plat::log::Error("database: cannot set the key of " + path_);
+    sqlite3_close(db);
+    return rc;
+  }
+  // The key is only tried at the first read; a wrong key or a foreign file fails here, before
+  // anything could be written to it.
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    plat::log::Error("database: " + path_ +
+                     " does not open with the game's key or is not a database (" +
+                     sqlite3_errstr(rc) + "); it is left as it is");
+    sqlite3_close(db);
+    return rc;
+  }
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) {
+    dev_ = static_cast<uint64_t>(st.st_dev);
+    ino_ = static_cast<uint64_t>(st.st_ino);
+  }
+  db_ = db;
+  ++opens_;
+  return SQLITE_OK;
+}
+
+void Connection::Release() {
+  if (db_ && !sqlite3_get_autocommit(db_)) {
+    plat::log::Warn("database: an operation left a transaction open; rolling it back");
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  }
+}
+
+void Connection::Close() {
+  if (!db_) return;
+  Release();
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+  if (this != &o) {
+    Finalize();
+    s_ = o.s_;
+    o.s_ = nullptr;
+  }
+  return *this;
+}
+
+int Statement::Finalize() {
+  if (!s_) return SQLITE_OK;
+  int rc = sqlite3_finalize(s_);
+  s_ = nullptr;
+  return rc;
+}
+
+int Prepare(sqlite3* db, std::string_view sql, Statement& out) {
+  out.Finalize();
+  if (!db) return SQLITE_MISUSE;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s, nullptr);
+  if (rc != SQLITE_OK) {
+    plat::log::Error(std::string("database: cannot prepare a statement: ") + sqlite3_errmsg(db));
+    sqlite3_finalize(s);
+    return rc;
+  }
+  out = Statement(s);
+  return SQLITE_OK;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+  if (!db) return SQLITE_MISUSE;
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    plat::log::Error(std::string("database: ") + sql + " failed: " + (err ? err : ""));
+  }
+  sqlite3_free(err);
+  return rc;
+}
+
+}  // namespace Lark::sql

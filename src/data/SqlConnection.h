@@ -1,0 +1,72 @@
+// The one keyed SQLCipher connection to the game database, kept open across operations.
+//
+// Deriving the page key costs tens of milliseconds at the first read, so the connection is opened
+// once and reused; it is reopened when the file was replaced (another inode, or missing) and can
+// be closed by whoever copies the file (the data transfer) or when the application quits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Lark::sql {
+
+class Connection {
+ public:
+  // The key is asked for at the first open, once the packaged data file is in place.
+  using KeySource = std::function<std::string()>;
+  Connection(std::string path, KeySource key);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens the file when needed (creating it when missing); returns an SQLite result code. A file
+  // that does not open with the key is reported in the log and left untouched.
+  int Acquire();
+  // Ends an operation: a transaction it left open is rolled back, as closing would.
+  void Release();
+  void Close();
+
+  sqlite3* Handle() const { return db_; }
+  const std::string& Path() const { return path_; }
+  bool IsOpen() const { return db_ != nullptr; }
+  int64_t OpenCount() const { return opens_; }
+
+ private:
+  bool FileChanged() const;
+
+  std::string path_;
+  KeySource key_source_;
+  sqlite3* db_ = nullptr;
+  uint64_t dev_ = 0, ino_ = 0;
+  int64_t opens_ = 0;
+};
+
+// A prepared statement, finalized when it goes.
+class Statement {
+ public:
+  Statement() = default;
+  explicit Statement(sqlite3_stmt* s) : s_(s) {}
+  Statement(Statement&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+  Statement& operator=(Statement&& o) noexcept;
+  ~Statement() { Finalize(); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* get() const { return s_; }
+  explicit operator bool() const { return s_ != nullptr; }
+  int Finalize();
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// Prepares one statement on `db`; logs the reason on failure (never the key).
+int Prepare(sqlite3* db, std::string_view sql, Statement& out);
+int Exec(sqlite3* db, const char* sql);
+
+}  // namespace Lark::sql

@@ -1,0 +1,24 @@
+// Entry encryption of the save-file store: AES-256-GCM under PBKDF2-SHA256(password, salt).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat::savefile::crypto {
+
+// Iterations of the key derivation; high enough to slow guessing, low enough for a read per frame.
+inline constexpr int kPbkdf2Iterations = 10000;
+
+// salt (16) | nonce (12) | tag (16) | cipher text, as base64. `context` is authenticated too, so
+// an encrypted value moved to another entry does not open.
+std::optional<std::string> Seal(std::string_view plain, std::string_view password,
+                                std::string_view context);
+std::optional<std::string> Open(std::string_view sealed, std::string_view password,
+                                std::string_view context);
+
+std::string Base64Encode(std::string_view bytes);
+std::optional<std::string> Base64Decode(std::string_view text);
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace plat::savefile::crypto

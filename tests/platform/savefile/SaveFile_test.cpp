@@ -1,0 +1,139 @@
+#include "platform/savefile/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/DataFixture.h"
+
+namespace {
+
+using lark::test::TempDir;
+using plat::savefile::ParseKey;
+using plat::savefile::Store;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct KeyCase {
+  const char* key;
+  bool ok;
+  const char* file;
+  const char* entry;
+  bool encrypt;
+};
+
+TEST(SaveFileKey, ParsesTheKeySyntax) {
+  const KeyCase cases[] = {
+      {"IsAgreedTerms", true, "", "IsAgreedTerms", false},
+      {"tmp?tag=h", true, "tmp", "h", false},
+      {"/abs/Data.bytes?tag=DBKey", true, "/abs/Data.bytes", "DBKey", false},
+      {"mFUrM?encrypt=true&password=abc12345", true, "", "mFUrM", true},
+      {"tmp?tag=h&encrypt=true&password=x", true, "tmp", "h", true},
+      {"", false, "", "", false},
+      {"?tag=h", false, "", "", false},
+      {"tmp?tag=", false, "", "", false},
+      {"k?encrypt=true", false, "", "", false},  // no password
+      {"k?colour=blue", false, "", "", false},   // unknown option
+      {"../up?tag=h", false, "", "", false},     // leaves the folder
+      {"k?encrypt=maybe&password=p", false, "", "", false},
+  };
+  for (const auto& c : cases) {
+    auto k = ParseKey(c.key);
+    EXPECT_EQ(k.ok(), c.ok) << c.key;
+    if (!k.ok() || !c.ok) continue;
+    EXPECT_EQ(k->file, c.file) << c.key;
+    EXPECT_EQ(k->entry, c.entry) << c.key;
+    EXPECT_EQ(k->encrypt, c.encrypt) << c.key;
+  }
+}
+
+TEST(SaveFile, TypedEntriesRoundTripAndKeepTheirType) {
+  TempDir dir;
+  Store s(dir.path());
+  ASSERT_TRUE(s.SetBool("b", true).ok());
+  ASSERT_TRUE(s.SetInt("i", -5000000000LL).ok());
+  ASSERT_TRUE(s.SetFloat("f", 0.25f).ok());
+  ASSERT_TRUE(s.SetString("s", "O'Brien \"とじる\"").ok());
+  ASSERT_TRUE(s.SetString("tmp?tag=h", "abc").ok());
+  Store again(dir.path());
+  EXPECT_EQ(again.GetBool("b"), true);
+  EXPECT_EQ(again.GetInt("i"), -5000000000LL);
+  EXPECT_EQ(again.GetFloat("f"), 0.25f);
+  EXPECT_EQ(again.GetString("s"), "O'Brien \"とじる\"");
+  EXPECT_EQ(again.GetString("tmp?tag=h"), "abc");
+  EXPECT_FALSE(again.GetString("h").has_value());  // a tag is not a plain key
+  EXPECT_FALSE(again.GetInt("s").has_value());     // read with another type: absent
+  EXPECT_FALSE(again.GetBool("missing").has_value());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/tmp"));
+  // No temporary files are left beside the stores.
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+TEST(SaveFile, EncryptedEntriesAreSealedPerWriteAndNeedTheirPassword) {
+  TempDir dir;
+  Store s(dir.path());
+  const std::string key = "uid?encrypt=true&password=Secret12";
+  ASSERT_TRUE(s.SetString(key, "hunter2-user-id").ok());
+  std::string first = ReadAll(dir.path() + "/" + Store::kDefaultFile);
+  EXPECT_EQ(first.find("hunter2"), std::string::npos);
+  EXPECT_EQ(s.GetString(key), "hunter2-user-id");
+
+  ASSERT_TRUE(s.SetString(key, "hunter2-user-id").ok());
+  EXPECT_NE(ReadAll(dir.path() + "/" + Store::kDefaultFile), first);  // fresh salt and nonce
+
+  int errors = 0;
+  auto old = plat::log::SetSink([&](plat::log::Level l, std::string_view) {
+    if (l == plat::log::Level::Error) ++errors;
+  });
+  EXPECT_FALSE(s.GetString("uid?encrypt=true&password=Wrong123").has_value());
+  EXPECT_FALSE(s.GetString("uid").has_value());
+  plat::log::SetSink(old);
+  EXPECT_EQ(errors, 2);
+}
+
+TEST(SaveFile, DamagedFileReadsAbsentAndIsKeptUntilWrittenAgain) {
+  const char* damage[] = {"", "not a save file at all", "LARKSAVE1\n"};
+  for (const char* bytes : damage) {
+    TempDir dir;
+    Store s(dir.path());
+    ASSERT_TRUE(s.SetString("tmp?tag=h", "token").ok());
+    std::string path = dir.path() + "/tmp";
+    std::string good = ReadAll(path);
+    std::string bad = *bytes ? std::string(bytes) : good.substr(0, good.size() - 3);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
+
+    int errors = 0;
+    auto old = plat::log::SetSink([&](plat::log::Level l, std::string_view) {
+      if (l == plat::log::Level::Error) ++errors;
+    });
+    EXPECT_FALSE(s.GetString("tmp?tag=h").has_value());
+    plat::log::SetSink(old);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ReadAll(path), bad);  // reading never rewrites
+
+    ASSERT_TRUE(s.SetString("tmp?tag=m", "x").ok());
+    EXPECT_EQ(ReadAll(path + ".damaged"), bad);
+    EXPECT_EQ(s.GetString("tmp?tag=m"), "x");
+  }
+}
+
+TEST(SaveFile, SeveralStringsGoInOneWriteOfOneFile) {
+  TempDir dir;
+  Store s(dir.path());
+  ASSERT_TRUE(s.SetStrings({{"tmp?tag=p", "a:b"}, {"tmp?tag=h", "b"}}).ok());
+  EXPECT_EQ(s.GetString("tmp?tag=p"), "a:b");
+  EXPECT_EQ(s.GetString("tmp?tag=h"), "b");
+  EXPECT_FALSE(s.SetStrings({{"tmp?tag=p", "x"}, {"other?tag=h", "y"}}).ok());
+  EXPECT_EQ(s.GetString("tmp?tag=p"), "a:b");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// A device for tests: folders under a temporary directory, a settable installed-application list,
+// and every outward call recorded in memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/os/Device.h"
+
+namespace lark::test {
+
+class TestDevice final : public plat::os::Device {
+ public:
+  explicit TestDevice(std::string dir) : dir_(std::move(dir)) {}
+
+  std::string DataDir() const override { return dir_; }
+  std::string CacheDir() const override { return dir_ + "/cache"; }
+  std::string PackageDir() const override { return dir_ + "/package"; }
+  std::string AppVersion() const override { return app_version; }
+  std::string PackageName() const override { return "jp.lark.test"; }
+  std::string OsDescription() const override { return "TestOS 1"; }
+  std::string DeviceModel() const override { return "TestPhone"; }
+  plat::Result<std::vector<std::string>> InstalledPackages() const override {
+    if (installed_fails) return plat::Fail("no answer");
+    return installed;
+  }
+  void OpenUrl(const std::string& url) override { calls.push_back("url " + url); }
+  void Share(const std::string& text, const std::string&, const std::string&) override {
+    calls.push_back("share " + text);
+  }
+  void ScheduleNotification(int64_t, const std::string& title, const std::string&) override {
+    calls.push_back("notify " + title);
+  }
+  void CancelAllNotifications() override { calls.push_back("cancel"); }
+  void ClearBadge() override { calls.push_back("badge"); }
+  void SubscribeTopic(const std::string& t) override { calls.push_back("sub " + t); }
+  void UnsubscribeTopic(const std::string& t) override { calls.push_back("unsub " + t); }
+  void AnalyticsEvent(const std::string& name, const std::map<std::string, std::string>&) override {
+    calls.push_back("event " + name);
+  }
+  void CrashReport(const std::string& m) override { calls.push_back("crash " + m); }
+  void Quit() override { ++quits; }
+
+  std::string app_version = "1.0.0";
+  std::vector<std::string> installed;
+  bool installed_fails = false;
+  std::vector<std::string> calls;
+  int quits = 0;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace lark::test
