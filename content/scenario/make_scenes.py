@@ -8,7 +8,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 HAND_WRITTEN = {"1_c1"}
 BROTHERS = [(1, "ren", "レン"), (2, "sho", "ショウ"), (3, "tai", "タイ"),
             (4, "yuu", "ユウ"), (5, "mei", "メイ"), (6, "aki", "アキ")]
-BACKGROUNDS = ["Story/Bg/living", "Story/Bg/street", "Story/Bg/room"]
+# Pictures the art pipeline draws (lark-pack art).
+BACKGROUNDS = [f"larkStory/Texture/BG/bg_story_{n:02d}" for n in range(1, 13)]
 HEADER = ["Command", "Arg1", "Arg2", "Arg3", "Arg4", "Text", "Voice", "PageCtrl", "Comment"]
 
 
@@ -18,11 +19,11 @@ def row(command="", a1="", a2="", a3="", a4="", text="", voice="", page="", comm
 
 def scene(b, key, name, c, s):
     label = f"{b}_c{c}_s{s}"
-    rows = [row("*" + label), row("Bg", BACKGROUNDS[(c + s) % 3], "0.5")]
+    rows = [row("*" + label), row("Bg", BACKGROUNDS[(b * 9 + c * 5 + s) % 12], "0.5")]
     if s == 1:
         rows.append(row("Bgm", "Sound/Bgm/story", "1"))
         rows.append(row("ShowTitle"))
-    rows.append(row("Chara", key, f"Story/Chara/{key}", "center"))
+    rows.append(row("Chara", key, f"Images/Common/charaImg_{b:02d}", "center"))
     if c <= 7:
         rows.append(row("", name, text=f"第{c}章、シーン{s}。今日も一日が始まる。"))
         if s == 3:

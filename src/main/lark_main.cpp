@@ -18,6 +18,7 @@
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 #include "tools/demo/Demo.h"
+#include "tools/vndemo/VnDemo.h"
 
 namespace {
 
@@ -29,11 +30,13 @@ struct Options {
   std::string backend = lark::build::kBackendUrl;
   std::string resources;
   long long clock_offset = 0;
+  std::string story;  // a scenario label to play instead of the demo scene
 };
 
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
-               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n";
+               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
+               "            [--story LABEL]\n";
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -60,6 +63,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.backend)) return false;
     } else if (a[i] == "--resources") {
       if (!value(o.resources)) return false;
+    } else if (a[i] == "--story") {
+      if (!value(o.story)) return false;
     } else if (a[i] == "--clock-offset") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -125,7 +130,9 @@ int main(int argc, char** argv) {
   if (!device) device = std::make_unique<plat::audio::RecordingDevice>();
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
   lark::demo::Register();
-  if (!world.Scenes().LoadNow("Demo")) return 1;
+  lark::vndemo::Register(world, std::string(lark::build::kSourceDir) + "/content/scenario",
+                         opt.story);
+  if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
 
   int code = 0;
   if (opt.headless) {

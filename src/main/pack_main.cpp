@@ -15,7 +15,8 @@ const lark::pack::Command kCommands[] = {
      lark::pack::ArtCommand},
     {"bundles", "bundles ...   resource folders -> scrambled bundles and manifests",
      lark::pack::RunBundles},
-    {"lint", "lint SCENARIO_DIR [--resources DIR]...   check a scenario set", Lark::Pack::RunLint},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]... [--list-assets]   check a scenario set",
+     lark::pack::RunLint},
     {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", lark::pack::Sounds},
 };
 

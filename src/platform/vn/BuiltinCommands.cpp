@@ -84,9 +84,7 @@ class SeStopCommand final : public Command {
 class VoiceCommand final : public Command {
  public:
   std::string clip;
-  void Execute(ScenarioEngine& e) override {
-    e.GetSound().PlayVoice(e.LoadAsset(clip, res::AssetType::Audio, Where(), Column::Arg1));
-  }
+  void Execute(ScenarioEngine& e) override { e.PlayVoice(clip, Where()); }
 };
 
 class CharaCommand final : public Command {

@@ -74,7 +74,22 @@ class Sound {
   virtual void SetVolume(Channel channel, float volume) = 0;
 };
 
-// Which lines the player has read, kept in the player's storage by the game.
+// Sound for a build without an audio device: plays nothing, so voices end at once.
+class SilentSound final : public Sound {
+ public:
+  void PlayBgm(const Asset&, double) override {}
+  void StopBgm(double) override {}
+  void PlaySe(const Asset&) override {}
+  void StopSe() override {}
+  void PlayVoice(const Asset&) override {}
+  void StopVoice() override {}
+  bool VoicePlaying() const override { return false; }
+  void SetVolume(Channel, float) override {}
+};
+
+// Which lines the player has read, kept in the player's storage by the game. Keys name a line
+// by its label and its place among the label's lines ("1_c1_s1/3"), so editing one scene does
+// not unread the others.
 class ReadStore {
  public:
   virtual ~ReadStore() = default;

@@ -41,8 +41,7 @@ void ScenarioEngine::AddCustomCommandFactory(CommandFactory factory) {
 }
 
 Params& ScenarioEngine::GetParams() {
-  static Params none;
-  return scenario_ ? scenario_->params : none;
+  return scenario_ ? scenario_->params : no_params_;
 }
 
 double ScenarioEngine::GetEngineTime() const {
@@ -136,6 +135,7 @@ std::optional<Value> ScenarioEngine::GetParameter(std::string_view name) const {
   return v ? std::optional<Value>(*v) : std::nullopt;
 }
 
+// From 10 characters a second at 0 to 120 just below 1; 0 means the whole line at once.
 double ScenarioEngine::CharsPerSecond() const {
   float s = std::max(0.f, message_speed_);
   return s >= 1 ? 0 : 10.0 + 110.0 * s;
@@ -262,6 +262,7 @@ void ScenarioEngine::BeginText(TextCommand& line) {
   continue_page_ = line.page != PageCtrl::Page;
   join_ = line.page == PageCtrl::Br ? "\n" : "";
   text_frame_ = engine_.FrameCount();
+  page_waiting_shown_ = false;  // a jump may have left the last line waiting
   auto_elapsed_ = 0;
   advance_requested_ = false;
   line_read_ = read_store_ && read_store_->IsRead(line.read_key);
@@ -270,20 +271,30 @@ void ScenarioEngine::BeginText(TextCommand& line) {
   view_.SetPageWaiting(false);
   if (hooks_.on_message_changed) hooks_.on_message_changed(message_.speaker, message_.text);
 
-  BacklogEntry entry{message_.speaker, text, line.voice, ""};
+  // A voice the Voice command started just before belongs to this line in the backlog.
+  BacklogEntry entry{message_.speaker, text, line.voice.empty() ? loose_voice_ : line.voice, ""};
+  loose_voice_.clear();
   if (hooks_.on_backlog_entry) hooks_.on_backlog_entry(entry);
   backlog_.push_back(std::move(entry));
   if (backlog_.size() > kBacklogLimit) backlog_.erase(backlog_.begin());
   if (backlog_open_) view_.ShowBacklog(true, backlog_);
 
-  sound_.StopVoice();
   if (!line.voice.empty()) {
+    sound_.StopVoice();
     sound_.PlayVoice(LoadAsset(line.voice, res::AssetType::Audio, line.Where(), Column::Voice));
   }
   if (CharsPerSecond() <= 0 || (skip_read_ && line_read_)) SetVisible(message_.total);
 }
 
+void ScenarioEngine::PlayVoice(const std::string& path, const RowRef& where) {
+  sound_.StopVoice();
+  sound_.PlayVoice(LoadAsset(path, res::AssetType::Audio, where, Column::Arg1));
+  loose_voice_ = path;
+}
+
 void ScenarioEngine::FinishPage(TextCommand& line) {
+  // Going on cuts the line's own voice short, as players expect.
+  if (!line.voice.empty()) sound_.StopVoice();
   if (read_store_ && !line_read_) read_store_->MarkRead(line.read_key);
   line_read_ = true;
   advance_requested_ = false;

@@ -136,6 +136,7 @@ class ScenarioEngine {
   // For commands.
   Asset LoadAsset(const std::string& path, res::AssetType type, const RowRef& where, Column column);
   void Report(Diagnostic d);
+  void PlayVoice(const std::string& path, const RowRef& where);
   void BeginText(TextCommand& line);
   bool TextWait(TextCommand& line);
   void AddOption(ChoiceOption option);
@@ -160,6 +161,7 @@ class ScenarioEngine {
   ReadStore* read_store_ = nullptr;
   CustomInterface* custom_ = nullptr;
   std::unique_ptr<Scenario> scenario_;
+  Params no_params_;  // what commands see before anything is loaded
   Subscription tick_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
@@ -180,6 +182,7 @@ class ScenarioEngine {
   bool skip_read_ = false;
   bool advance_requested_ = false;
   bool continue_page_ = false;  // the previous line asked for the next one on the same page
+  std::string loose_voice_;     // started by the Voice command, not yet given to a line
   std::string join_;            // put between the page and the next line
   int64_t text_frame_ = -1;     // the frame the current line began in
   bool line_read_ = false;

@@ -16,6 +16,21 @@ std::optional<Column> ColumnByName(std::string_view name) {
   return std::nullopt;
 }
 
+// The tab or line feed after position i, or the end; a plain loop beats find_first_of here.
+size_t CellEnd(std::string_view text, size_t i) {
+  while (i < text.size() && text[i] != '\t' && text[i] != '\n') ++i;
+  return i;
+}
+
+void TrimInPlace(std::string& s) {
+  size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  s.resize(e);
+  size_t b = 0;
+  while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
+  if (b) s.erase(0, b);
+}
+
 std::string Trimmed(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -43,50 +58,60 @@ std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vecto
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
-  std::string cell;
   int line = 1, row_line = 1;
-  bool quoted = false, cell_started = false;
-  auto end_cell = [&] {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    std::string cell;
+    if (text[i] == '"') {
+      // Quoted as spreadsheets export it: "" is a quote, tabs and line feeds are text.
+      ++i;
+      while (i < n) {
+        char c = text[i];
+        if (c == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            cell += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        if (c == '\n') ++line;
+        if (c != '\r') cell += c;
+        ++i;
+      }
+      // Anything after the closing quote belongs to the cell as well.
+      size_t end = CellEnd(text, i);
+      for (; i < end; ++i) {
+        if (text[i] != '\r') cell += text[i];
+      }
+    } else {
+      size_t end = CellEnd(text, i);
+      size_t stop = end;
+      if (stop > i && text[stop - 1] == '\r') --stop;
+      cell.assign(text.substr(i, stop - i));
+      i = end;
+    }
     row.push_back(std::move(cell));
-    cell.clear();
-    cell_started = false;
-  };
-  auto end_row = [&] {
-    end_cell();
+    if (i < n && text[i] == '\t') {
+      ++i;
+      if (i == n) row.emplace_back();
+      continue;
+    }
+    // A line feed or the end of the text ends the row.
     rows.push_back(std::move(row));
     row.clear();
     if (lines) lines->push_back(row_line);
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          cell += '"';
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == '\n') ++line;
-        if (c != '\r') cell += c;
-      }
-      continue;
-    }
-    if (c == '"' && !cell_started) {
-      quoted = true;
-      cell_started = true;
-    } else if (c == '\t') {
-      end_cell();
-    } else if (c == '\n') {
-      end_row();
+    if (i < n) {
+      ++i;
       row_line = ++line;
-    } else if (c != '\r') {
-      cell += c;
-      cell_started = true;
     }
   }
-  if (!cell.empty() || !row.empty()) end_row();
+  if (!row.empty()) {
+    rows.push_back(std::move(row));
+    if (lines) lines->push_back(row_line);
+  }
   return rows;
 }
 
@@ -138,6 +163,7 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
   }
   problems.insert(problems.end(), header_problems.begin(), header_problems.end());
   if (!ok) return sheet;
+  sheet.rows.reserve(rows.size() - first - 1);
   for (size_t r = first + 1; r < rows.size(); ++r) {
     Row row;
     row.line = lines[r];
@@ -151,7 +177,8 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
         continue;
       }
       // Text keeps its spaces (a writer may indent a line); the other cells are trimmed.
-      std::string v = *map[i] == Column::Text ? rows[r][i] : Trimmed(rows[r][i]);
+      std::string& v = rows[r][i];
+      if (*map[i] != Column::Text) TrimInPlace(v);
       any = any || !v.empty();
       row.cells[static_cast<size_t>(*map[i])] = std::move(v);
     }

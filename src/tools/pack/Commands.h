@@ -23,11 +23,8 @@ int RunBundles(const std::vector<std::string>& args);
 // `sounds OUTDIR`: placeholder sounds for every BGM and SE name, as WAVE files.
 int Sounds(const std::vector<std::string>& args);
 
-}  // namespace lark::pack
-
-namespace Lark::Pack {
-
-// `lint SCENARIO_DIR [--resources DIR]...`: checks a scenario set before it ships.
+// `lint SCENARIO_DIR [--resources DIR]... [--list-assets]`: checks a scenario set before it
+// ships, or lists the pictures and sounds it names.
 int RunLint(const std::vector<std::string>& args);
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack

@@ -1,6 +1,6 @@
 #include "tools/vnlint/GameCommands.h"
 
-namespace Lark::Pack {
+namespace lark::pack {
 
 namespace {
 
@@ -61,4 +61,4 @@ plat::vn::CommandFactory GameCommandChecker() {
   };
 }
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack

@@ -1,6 +1,7 @@
 #include "tools/vnlint/Lint.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/res/ResourceSource.h"
@@ -8,7 +9,7 @@
 #include "tools/pack/Commands.h"
 #include "tools/vnlint/GameCommands.h"
 
-namespace Lark::Pack {
+namespace lark::pack {
 
 namespace {
 
@@ -66,17 +67,42 @@ LintReport LintScenarioSet(const LintOptions& options) {
     }
   }
 
+  std::set<std::string> named;
+  for (const auto& a : scenario.assets) {
+    named.insert(a.path + (a.type == plat::res::AssetType::Image ? "\tImage" : "\tAudio"));
+  }
+  report.assets.assign(named.begin(), named.end());
+
   if (!options.resource_dirs.empty()) {
     std::vector<plat::res::FolderSource> roots;
     for (const auto& d : options.resource_dirs) roots.emplace_back(d);
-    std::set<std::string> seen_missing;
+    // One finding per missing asset, at its first use, so a missing folder is not 600 lines.
+    struct Missing {
+      size_t finding;
+      int uses;
+    };
+    std::map<std::string, Missing> missing;
+    std::set<std::string> present;
     for (const auto& a : scenario.assets) {
       ++report.assets_checked;
+      if (present.count(a.path)) continue;
+      if (auto it = missing.find(a.path); it != missing.end()) {
+        ++it->second.uses;
+        continue;
+      }
       bool found = false;
       for (auto& root : roots) found = found || root.Read(a.path, a.type).has_value();
-      if (!found) {
-        report.problems.push_back({a.sheet, a.line, a.column_number, plat::vn::ColumnName(a.column),
-                                   "asset '" + a.path + "' is not in the resource folder"});
+      if (found) {
+        present.insert(a.path);
+        continue;
+      }
+      missing[a.path] = {report.problems.size(), 1};
+      report.problems.push_back({a.sheet, a.line, a.column_number, plat::vn::ColumnName(a.column),
+                                 "asset '" + a.path + "' is not in the resource folder"});
+    }
+    for (const auto& [path, m] : missing) {
+      if (m.uses > 1) {
+        report.problems[m.finding].message += " (used " + std::to_string(m.uses) + " times)";
       }
     }
   }
@@ -85,8 +111,11 @@ LintReport LintScenarioSet(const LintOptions& options) {
 
 int RunLint(const std::vector<std::string>& args) {
   LintOptions options;
+  bool list_assets = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--resources" && i + 1 < args.size()) {
+    if (args[i] == "--list-assets") {
+      list_assets = true;
+    } else if (args[i] == "--resources" && i + 1 < args.size()) {
       options.resource_dirs.push_back(args[++i]);
     } else if (options.scenario_dir.empty() && args[i].rfind("--", 0) != 0) {
       options.scenario_dir = args[i];
@@ -96,10 +125,15 @@ int RunLint(const std::vector<std::string>& args) {
     }
   }
   if (options.scenario_dir.empty()) {
-    std::fprintf(stderr, "usage: lark-pack lint SCENARIO_DIR [--resources DIR]...\n");
+    std::fprintf(stderr,
+                 "usage: lark-pack lint SCENARIO_DIR [--resources DIR]... [--list-assets]\n");
     return 2;
   }
   LintReport report = LintScenarioSet(options);
+  if (list_assets) {
+    for (const auto& a : report.assets) std::printf("%s\n", a.c_str());
+    return report.problems.empty() ? 0 : 1;
+  }
   for (const auto& p : report.problems) std::printf("%s\n", p.ToString().c_str());
   if (options.resource_dirs.empty()) {
     std::printf("note: assets not checked (no --resources given)\n");
@@ -110,4 +144,4 @@ int RunLint(const std::vector<std::string>& args) {
   return report.problems.empty() ? 0 : 1;
 }
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack

@@ -8,7 +8,7 @@
 
 #include "platform/vn/Sheet.h"
 
-namespace Lark::Pack {
+namespace lark::pack {
 
 struct LintOptions {
   std::string scenario_dir;                // holds index.tsv and the sheets
@@ -21,6 +21,8 @@ struct LintReport {
   size_t labels = 0;
   size_t commands = 0;
   size_t assets_checked = 0;
+  // Every asset the set names, once each, sorted: "Story/Bg/room\tImage".
+  std::vector<std::string> assets;
 };
 
 // The labels every scenario set must hold: "{brother}_c{chapter}_s{scene}", the prologues.
@@ -28,4 +30,4 @@ std::vector<std::string> RequiredLabels();
 
 LintReport LintScenarioSet(const LintOptions& options);
 
-}  // namespace Lark::Pack
+}  // namespace lark::pack

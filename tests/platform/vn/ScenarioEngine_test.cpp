@@ -78,6 +78,20 @@ TEST_F(ScenarioEngineTest, TapsAreIgnoredWhileACommandHoldsThePage) {
   EXPECT_EQ(view.text, "静かな朝だった。");
 }
 
+TEST_F(ScenarioEngineTest, AJumpAwayFromAWaitingLineLeavesTheNextLineWhole) {
+  ASSERT_TRUE(Load("Command|Text\n*a\n|一\n*b\n|二\n|三\n"));
+  vn->SetMessageSpeed(1);
+  ASSERT_TRUE(vn->JumpToLabel("a"));
+  Frames(2);
+  ASSERT_TRUE(view.page_waiting);
+  ASSERT_TRUE(vn->JumpToLabel("b"));  // the game moves on while the line waits for a tap
+  Frames(2);
+  EXPECT_EQ(view.text, "二");
+  EXPECT_TRUE(view.page_waiting) << "the new line shows its own page mark";
+  Advance();
+  EXPECT_EQ(view.text, "三");
+}
+
 TEST_F(ScenarioEngineTest, AutoAdvanceWaitsForTheVoiceThenTheDelay) {
   ASSERT_TRUE(Load(kLines));
   vn->SetMessageSpeed(1);
@@ -391,6 +405,22 @@ TEST_F(ScenarioEngineTest, OperationsReachTheSoundAndViews) {
   EXPECT_EQ(sound.events, (std::vector<std::string>{"bgm bgm/morning", "se se/door", "bgm-stop"}));
   // Sheets and assets go through the game's loader without their extension.
   EXPECT_NE(std::find(loaded.begin(), loaded.end(), "bgm/morning"), loaded.end());
+}
+
+TEST_F(ScenarioEngineTest, VoiceCommandPlaysThroughItsLineAndIsKeptInTheBacklog) {
+  ASSERT_TRUE(
+      Load("Command|Arg1|Text|Voice\n*s\nVoice|voice/mother\n|母|もしもし\n||次|voice/n\n||終\n"));
+  vn->SetMessageSpeed(1);
+  ASSERT_TRUE(vn->JumpToLabel("s"));
+  Frames(1);
+  EXPECT_TRUE(sound.voice_playing) << "the line does not cut the voice started for it";
+  Advance();
+  EXPECT_EQ(sound.voices, (std::vector<std::string>{"voice/mother", "voice/n"}));
+  Advance();
+  EXPECT_FALSE(sound.voice_playing) << "going on stops the line's voice";
+  ASSERT_EQ(vn->Backlog().size(), 3u);
+  EXPECT_EQ(vn->Backlog()[0].voice, "voice/mother");
+  EXPECT_EQ(vn->Backlog()[2].voice, "");
 }
 
 TEST_F(ScenarioEngineTest, MissingAssetIsReportedAndThePlayGoesOn) {

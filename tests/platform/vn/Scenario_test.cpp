@@ -73,6 +73,29 @@ TEST(ScenarioLoad, QuotedCellsSpanLinesAndRowsKeepTheirSpreadsheetNumbers) {
   EXPECT_EQ(out.problems[0].row, 5) << out.problems[0].ToString();
 }
 
+struct TsvCase {
+  const char* text;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<int> lines;
+};
+
+TEST(SplitTsv, CellsRowsAndLineNumbers) {
+  const std::vector<TsvCase> cases = {
+      {"a\tb\nc", {{"a", "b"}, {"c"}}, {1, 2}},
+      {"a\t\n\tb\r\n", {{"a", ""}, {"", "b"}}, {1, 2}},
+      {"a\t", {{"a", ""}}, {1}},
+      {"\"x\ty\"\tz\n", {{"x\ty", "z"}}, {1}},
+      {"\"1\n2\"\n\"say \"\"hi\"\"\"\nlast", {{"1\n2"}, {"say \"hi\""}, {"last"}}, {1, 3, 4}},
+      {"\"open\nnever closed", {{"open\nnever closed"}}, {1}},
+      {"\n\nx", {{""}, {""}, {"x"}}, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> lines;
+    EXPECT_EQ(SplitTsv(c.text, &lines), c.rows) << c.text;
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+}
+
 TEST(ScenarioLoad, ParamSheetProblemsArePlaced) {
   ScenarioSet set;
   set.scenario_sheets.push_back({"s", Tsv("Command\n*a\n")});

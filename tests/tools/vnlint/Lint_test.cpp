@@ -31,19 +31,25 @@ class LintTest : public ::testing::Test {
   // Every required label on one line each, so a set passes the label check.
   std::string AllLabels() {
     std::string s = "Command|Arg1|Arg2|Text\n";
-    for (const auto& l : Lark::Pack::RequiredLabels()) s += "*" + l + "\n|||x\nEnd\n";
+    for (const auto& l : lark::pack::RequiredLabels()) s += "*" + l + "\n|||x\nEnd\n";
     return s;
   }
   fs::path dir;
 };
 
 TEST_F(LintTest, TheSampleSetPasses) {
-  Lark::Pack::LintOptions o;
+  lark::pack::LintOptions o;
   o.scenario_dir = std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario";
-  auto report = Lark::Pack::LintScenarioSet(o);
+  auto report = lark::pack::LintScenarioSet(o);
   for (const auto& p : report.problems) ADD_FAILURE() << p.ToString();
   EXPECT_EQ(report.sheets, 56u);
-  EXPECT_GE(report.labels, Lark::Pack::RequiredLabels().size());
+  EXPECT_GE(report.labels, lark::pack::RequiredLabels().size());
+  // What the art pipeline has to make for the sample.
+  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(),
+                      "larkStory/Texture/BG/bg_story_04\tImage"),
+            report.assets.end());
+  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(), "Sound/Voice/ren_0001\tAudio"),
+            report.assets.end());
 }
 
 TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
@@ -66,10 +72,10 @@ TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
             "|||||{player_last_name}さん\n"));    // 12
   Write(dir / "res/Story/Bg/room.png", "png");
 
-  Lark::Pack::LintOptions o;
+  lark::pack::LintOptions o;
   o.scenario_dir = (dir / "scenario").string();
   o.resource_dirs.push_back((dir / "res").string());
-  auto report = Lark::Pack::LintScenarioSet(o);
+  auto report = lark::pack::LintScenarioSet(o);
   std::vector<std::string> got;
   for (const auto& p : report.problems) got.push_back(p.ToString());
   std::vector<std::string> want = {
@@ -95,9 +101,9 @@ TEST_F(LintTest, MissingLabelsAndSheetsAreNamed) {
   size_t at = labels.find("*3_c2_s5\n");
   labels.erase(at, std::string("*3_c2_s5\n|||x\nEnd\n").size());
   Write(dir / "scenario/story.tsv", Tsv(labels));
-  Lark::Pack::LintOptions o;
+  lark::pack::LintOptions o;
   o.scenario_dir = (dir / "scenario").string();
-  auto report = Lark::Pack::LintScenarioSet(o);
+  auto report = lark::pack::LintScenarioSet(o);
   std::vector<std::string> got;
   for (const auto& p : report.problems) got.push_back(p.ToString());
   EXPECT_EQ(got, (std::vector<std::string>{
@@ -108,10 +114,10 @@ TEST_F(LintTest, MissingLabelsAndSheetsAreNamed) {
 }
 
 TEST_F(LintTest, CommandLineExitsNonZeroOnProblems) {
-  EXPECT_EQ(Lark::Pack::RunLint({}), 2);
+  EXPECT_EQ(lark::pack::RunLint({}), 2);
   Write(dir / "scenario/index.tsv", "Sheet\tKind\n");
-  EXPECT_EQ(Lark::Pack::RunLint({(dir / "scenario").string()}), 1);
-  EXPECT_EQ(Lark::Pack::RunLint({std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario"}), 0);
+  EXPECT_EQ(lark::pack::RunLint({(dir / "scenario").string()}), 1);
+  EXPECT_EQ(lark::pack::RunLint({std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario"}), 0);
 }
 
 }  // namespace
