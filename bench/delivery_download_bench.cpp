@@ -97,9 +97,14 @@ void BM_DiffDownload(benchmark::State& st) {
     dl.OnDownloadFinished = [&] { finished = true; };
     dl.OnErrorOccured = [&] { failed = true; };
     dl.Initialize("bench", s.server.BaseUrl() + "resources/prd/");
-    while (dl.State() != agent::DownlaoderState::IsReady && !failed) engine.Step(1.0 / 60);
+    // A frame loop that waits for the network between frames, as a front end does.
+    auto frame = [&] {
+      engine.Step(1.0 / 60);
+      http.WaitForActivity(1.0 / 60);
+    };
+    while (dl.State() != agent::DownlaoderState::IsReady && !failed) frame();
     dl.StartDownloadProcess();
-    while (!finished && !failed) engine.Step(1.0 / 60);
+    while (!finished && !failed) frame();
     if (failed || dl.DownloadedCount != kFiles) st.SkipWithError("the download failed");
   }
   st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize));
@@ -119,7 +124,7 @@ void BM_CurlParallel(benchmark::State& st) {
             << i << "\"\n";
     }
     // Only paths made here go into the command.
-    std::string cmd = "curl --parallel --parallel-max 10 -s -f -K '" + config + "'";
+    std::string cmd = "curl --parallel --parallel-max 10 -s -f -K '" + config + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) st.SkipWithError("curl failed");
   }
   st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize));
