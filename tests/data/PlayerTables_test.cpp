@@ -273,3 +273,55 @@ TEST_F(PlayerTables, AFailedCountNeverReseedsThePlayerRow) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Lark;
+
+class Connection : public lark::test::DataFixture {};
+
+TEST_F(Connection, OneKeyedOpenServesEveryOperationUntilTheFileIsReplaced) {
+  Start();
+  auto& dm = KD::I();
+  KD::M().PlayerEntity.Value().ChipCount = 1;
+  ASSERT_EQ(KD::M().SavePlayerEntity(), 0);
+  Frame();
+  std::filesystem::copy_file(Path("tmp.png"), Path("copy.png"));
+  for (int i = 2; i <= 5; ++i) {
+    KD::M().PlayerEntity.Value().ChipCount = i;
+    ASSERT_EQ(KD::M().SavePlayerEntity(), 0);
+    Frame();
+  }
+  EXPECT_EQ(dm.Connection().OpenCount(), 1);
+  // Replaced behind our back (a restored copy): the next operation opens the new file.
+  std::filesystem::rename(Path("copy.png"), Path("tmp.png"));
+  DataTable t = dm.GetBaseDAO("player_info").GetAllData();
+  ASSERT_EQ(t.Rows.size(), 1u);
+  EXPECT_EQ(std::get<int64_t>(t.Rows[0]["chip_count"]), 1);
+  EXPECT_EQ(dm.Connection().OpenCount(), 2);
+}
+
+TEST_F(Connection, WithoutThePackagedKeysTheDatabaseStaysClosed) {
+  std::filesystem::remove(Path("Data.bytes"));
+  EXPECT_EQ(SecureStoreUtility::GetDBKey(), "");
+  EXPECT_FALSE(KD::I().InitPlayerDAO());
+  EXPECT_FALSE(std::filesystem::exists(Path("tmp.png")));
+  EXPECT_GT(ErrorCount(), 0);
+}
+
+TEST_F(Connection, ThePackagedKeysAreReadFromTheDataFileAndAreNotInTheClear) {
+  auto values = lark::pack::BuildDataFileValues();
+  EXPECT_EQ(SecureStoreUtility::GetDBKey(), values.db_key);
+  EXPECT_EQ(SecureStoreUtility::GetServerTimeKey(), values.server_time_key);
+  EXPECT_EQ(SecureStoreUtility::GetServerTimeIV(), values.server_time_iv);
+  EXPECT_EQ(SecureStoreUtility::GetABCryptKey(), values.ab_crypt_key);
+  EXPECT_EQ(SecureStoreUtility::GetMasterScramble(), values.master_scramble);
+  EXPECT_EQ(AbstractDAO::Define::DB_HASH_KEY(), values.db_hash_key);
+  std::ifstream in(Path("Data.bytes"), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str().find(values.db_key), std::string::npos);
+  EXPECT_EQ(ss.str().find(values.server_time_key), std::string::npos);
+}
+
+}  // namespace
