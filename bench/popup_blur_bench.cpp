@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
+#include "platform/ui/ScreenCapture.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
 
@@ -82,9 +83,19 @@ void BM_CaptureAndBlur(benchmark::State& state) {
     fader->FadeIn();
     benchmark::DoNotOptimize(fader->HasCapture());
   }
-  state.SetLabel("750x1334, shrunk by 4, 3 box passes");
+  state.SetLabel("750x1334 screen drawn at 1/4, 3 box passes");
 }
 BENCHMARK(BM_CaptureAndBlur)->Unit(benchmark::kMillisecond);
+
+// The parts: drawing and reading back the screen beneath, then shrinking and blurring it.
+void BM_CaptureOnly(benchmark::State& state) {
+  Setup s;
+  for (auto _ : state) {
+    auto shot = s.world->Capturer()->Capture(&s.pc->GetNode(), Lark::BlurImageFader::kDownscale);
+    benchmark::DoNotOptimize(shot);
+  }
+}
+BENCHMARK(BM_CaptureOnly)->Unit(benchmark::kMillisecond);
 
 // Open, answer and wait out the close animation and the fade (0.7 s of frames, not drawn).
 void BM_OpenAndCloseWithBlur(benchmark::State& state) {

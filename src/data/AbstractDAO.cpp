@@ -304,7 +304,8 @@ int AbstractDAO::AddMissingColumns(const std::vector<std::string>& attrs,
 }
 
 int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
-                            const std::vector<std::string>& names, const FieldDataList& data) {
+                            const std::vector<std::string>& names, size_t rows,
+                            const CellSource& cell) {
   std::vector<Bind> binds;
   ValidColumns(TableName, attrs, names, &binds);
   std::string q = "INSERT OR REPLACE INTO " + TableName + " (" + JoinColumns(names) + ") VALUES (";
@@ -312,10 +313,9 @@ int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
   q += ");";
   sql::Statement st;
   if (sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
-  size_t rows = data.empty() ? 0 : data[0].size();
   for (size_t r = 0; r < rows; ++r) {
     for (size_t c = 0; c < names.size(); ++c) {
-      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], data[c][r], TableName)) {
+      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], cell(r, c), TableName)) {
         return 1;
       }
     }
@@ -349,38 +349,36 @@ static bool ValidRowData(const std::string& table, const std::vector<std::string
 int AbstractDAO::InsertData(const std::vector<std::string>& ColumnAttributeList,
                             const std::vector<std::string>& ColumnNameList,
                             const FieldDataList& FieldDataList, bool /*ShouldClean*/) {
-  if (!WritableTable() || !ValidColumns(TableName, ColumnAttributeList, ColumnNameList, nullptr) ||
-      !ValidRowData(TableName, ColumnNameList, FieldDataList) || ColumnNameList.empty()) {
-    return 1;
-  }
-  if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  sql::Statement none;
-  if (TransactionStart() != SQLITE_OK) {
-    TransactionRollBack(none);
-    return 1;
-  }
-  if (InsertRows(ColumnAttributeList, ColumnNameList, FieldDataList) != 0) {
-    TransactionRollBack(none);
-    return 1;
-  }
-  if (TransactionCommit(none) != SQLITE_OK) return 1;
-  Finalize(none, true);
-  return 0;
+  if (!ValidRowData(TableName, ColumnNameList, FieldDataList)) return 1;
+  size_t rows = FieldDataList.empty() ? 0 : FieldDataList[0].size();
+  return WriteRows(
+      ColumnAttributeList, ColumnNameList, rows,
+      [&](size_t r, size_t c) { return FieldDataList[c][r]; }, false);
 }
 
 int AbstractDAO::ReplaceAllData(const std::vector<std::string>& ColumnAttributeList,
                                 const std::vector<std::string>& ColumnNameList,
                                 const FieldDataList& FieldDataList) {
-  if (!WritableTable() || !ValidColumns(TableName, ColumnAttributeList, ColumnNameList, nullptr) ||
-      !ValidRowData(TableName, ColumnNameList, FieldDataList) || ColumnNameList.empty()) {
+  if (!ValidRowData(TableName, ColumnNameList, FieldDataList)) return 1;
+  size_t rows = FieldDataList.empty() ? 0 : FieldDataList[0].size();
+  return WriteRows(
+      ColumnAttributeList, ColumnNameList, rows,
+      [&](size_t r, size_t c) { return FieldDataList[c][r]; }, true);
+}
+
+int AbstractDAO::WriteRows(const std::vector<std::string>& attrs,
+                           const std::vector<std::string>& names, size_t rows,
+                           const CellSource& cell, bool recreate) {
+  if (!WritableTable() || !ValidColumns(TableName, attrs, names, nullptr) || names.empty()) {
     return 1;
   }
   if (SQLiteOpen(true) != SQLITE_OK) return 1;
   sql::Statement none;
   std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
-  if (TransactionStart() != SQLITE_OK || sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK ||
-      CreateStatement(ColumnAttributeList, ColumnNameList) != 0 ||
-      InsertRows(ColumnAttributeList, ColumnNameList, FieldDataList) != 0) {
+  if (TransactionStart() != SQLITE_OK ||
+      (recreate &&
+       (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK || CreateStatement(attrs, names) != 0)) ||
+      InsertRows(attrs, names, rows, cell) != 0) {
     TransactionRollBack(none);
     return 1;
   }

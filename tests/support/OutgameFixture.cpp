@@ -80,3 +80,9 @@ int OutgameFixture::Script(const std::string& text) {
 }
 
 }  // namespace lark::test
+
+// fontconfig keeps its default configuration for the life of the process (the text engine of
+// the headless driver starts it); that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

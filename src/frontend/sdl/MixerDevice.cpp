@@ -33,6 +33,8 @@ class MixerDevice final : public plat::audio::AudioDevice {
     for (Mix_Chunk* c : retired_) Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The last user of SDL frees what the subsystems leave behind.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
   VoiceId Start(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override {
@@ -128,7 +130,9 @@ class MixerDevice final : public plat::audio::AudioDevice {
       chunks_.erase(it);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes.data(), static_cast<int>(clip->bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here: SDL_mixer 2.6 does not free the source of a file it cannot read.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
       plat::log::Warn("sound '" + clip->path + "' cannot be decoded: " + Mix_GetError());
       return nullptr;
