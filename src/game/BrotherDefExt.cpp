@@ -55,11 +55,16 @@ Color BrotherDefExt::GetColor(BrotherDef value, float alpha) {
 
 std::string_view SubCharaName(SubCharaDef value) {
   switch (value) {
-    case SubCharaDef::hana: return "hana";
-    case SubCharaDef::goro: return "goro";
-    case SubCharaDef::koro: return "koro";
-    case SubCharaDef::Max: return "Max";
-    default: return "Undefined";
+    case SubCharaDef::hana:
+      return "hana";
+    case SubCharaDef::goro:
+      return "goro";
+    case SubCharaDef::koro:
+      return "koro";
+    case SubCharaDef::Max:
+      return "Max";
+    default:
+      return "Undefined";
   }
 }
 

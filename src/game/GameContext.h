@@ -13,8 +13,8 @@ namespace Lark {
 struct GameContext {
   using ParamFn = std::function<float(std::string_view key, float default_value)>;
   using NowFn = std::function<int64_t()>;
-  using EventFn =
-      std::function<void(const std::string& event, const std::string& key, const std::string& value)>;
+  using EventFn = std::function<void(const std::string& event, const std::string& key,
+                                     const std::string& value)>;
 
   ParamFn param;
   NowFn now;

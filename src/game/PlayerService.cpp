@@ -30,8 +30,7 @@ void PlayerService::SetChipCount(int value) {
 // A grant or a price from the master data may be anything: the count stays within 0..INT_MAX
 // instead of wrapping around.
 void PlayerService::SaveChips(int64_t value) {
-  SetChipCount(static_cast<int>(
-      std::clamp<int64_t>(value, 0, std::numeric_limits<int>::max())));
+  SetChipCount(static_cast<int>(std::clamp<int64_t>(value, 0, std::numeric_limits<int>::max())));
   SavePlayer();
 }
 

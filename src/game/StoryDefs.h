@@ -7,7 +7,16 @@
 namespace Lark {
 
 // The value is the brother's character ID (chara_id in every table).
-enum class BrotherDef : int32_t { Undefined = 0, ren = 1, sho = 2, tai = 3, yuu = 4, mei = 5, aki = 6, Max = 7 };
+enum class BrotherDef : int32_t {
+  Undefined = 0,
+  ren = 1,
+  sho = 2,
+  tai = 3,
+  yuu = 4,
+  mei = 5,
+  aki = 6,
+  Max = 7
+};
 // Side characters take the IDs after the six brothers.
 enum class SubCharaDef : int32_t { Undefined = 6, hana = 7, goro = 8, koro = 9, Max = 10 };
 // An ending's type equals its chapter number; Normal equals the last normal chapter.
@@ -20,9 +29,24 @@ enum class SummaryType : int32_t { Normal = 0, Neet = 1, Star = 2 };
 // How a scene was opened; every value above 0 counts as opened.
 enum class PurchaseType : int32_t { None = 0, StarChip = 1 };
 enum class WordMatchType : int32_t { Perfect = 0, Partial = 1 };
-enum class AnimLayer : int32_t { Undefined = 0, All = 1, Eye = 2, Mouth = 3, Pose = 4, Sweat = 5, Skin = 6 };
+enum class AnimLayer : int32_t {
+  Undefined = 0,
+  All = 1,
+  Eye = 2,
+  Mouth = 3,
+  Pose = 4,
+  Sweat = 5,
+  Skin = 6
+};
 enum class SkinType : int32_t { Default = 0, Dark = 1, Cheek = 2 };
-enum class TutorialPhase : int32_t { None = 0, Prologue = 1, Home = 2, StorySelect = 3, Story = 4, Finish = 5 };
+enum class TutorialPhase : int32_t {
+  None = 0,
+  Prologue = 1,
+  Home = 2,
+  StorySelect = 3,
+  Story = 4,
+  Finish = 5
+};
 
 template <typename E>
 constexpr int32_t ToInt(E e) {

@@ -41,8 +41,8 @@ int StoryProgressService::GetTotalPoints(int charaId, PointType type) {
     if (e.CharaId != charaId || e.Lap != lap) continue;
     sum += type == PointType::Neet ? e.NeetPoint : e.StarPoint;
   }
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void StoryProgressService::UpdateTotalPoints(int charaId, int& neetPoint, int& starPoint) {
@@ -85,7 +85,9 @@ void StoryProgressService::SetClearStates(int charaId, Ending ending) {
   if (clear == Ending::Star || clear == Ending::All) raise(s.CanShowStarEDFromHome);
   if (flagged) {
     int count = GetAllOpenEDCount();
-    if (count > 0) context_.SendEvent(EventName::ReleaseEDCount, EventName::ReleaseEDCount, std::to_string(count));
+    if (count > 0)
+      context_.SendEvent(EventName::ReleaseEDCount, EventName::ReleaseEDCount,
+                         std::to_string(count));
   }
   KD::M().SavePlayerStoryStateList();
 }
@@ -142,9 +144,12 @@ std::optional<int> StoryProgressService::OpenOtherEndingIfNeeded(int charaId) {
     return std::nullopt;
   }
   int other = 0;
-  if (clear == Ending::Neet) other = ToInt(ChapterType::StarEnding);
-  else if (clear == Ending::Star) other = ToInt(ChapterType::NeetEnding);
-  else return std::nullopt;
+  if (clear == Ending::Neet)
+    other = ToInt(ChapterType::StarEnding);
+  else if (clear == Ending::Star)
+    other = ToInt(ChapterType::NeetEnding);
+  else
+    return std::nullopt;
   // No points are needed for the second ending.
   GetPlayerStoryStateEntity(charaId).PlayableEnding = ToInt(Ending::All);
   UpdatePlayerStoryEntity(charaId, other, 1, ChapterState::NowReading, CurrentLap(charaId),

@@ -57,7 +57,8 @@ ChapterType StoryProgressService::GetChapterType(int chapter) {
 
 PlayerStoryStateEntity& StoryProgressService::GetPlayerStoryStateEntity(int charaId) {
   auto& list = KD::M().PlayerStoryStateList;
-  if (auto* e = list.GetElement([&](const PlayerStoryStateEntity& s) { return s.CharaId == charaId; })) {
+  if (auto* e =
+          list.GetElement([&](const PlayerStoryStateEntity& s) { return s.CharaId == charaId; })) {
     return *e;
   }
   // Not saved here: the next save of player_story_state writes it.
@@ -145,8 +146,7 @@ PlayerStoryEntity& StoryProgressService::AddPlayerStoryEntity(int charaId, int c
 
 PlayerStoryEntity& StoryProgressService::UpdatePlayerStoryEntity(int charaId, int chapterId,
                                                                  int sceneId,
-                                                                 ChapterState chapterState,
-                                                                 int lap,
+                                                                 ChapterState chapterState, int lap,
                                                                  PurchaseType purchaseType) {
   auto* e = FindPlayerStory(charaId, chapterId, sceneId, lap);
   if (!e) return CreatePlayerStory(charaId, chapterId, sceneId, chapterState, lap, purchaseType);
@@ -158,9 +158,8 @@ PlayerStoryEntity& StoryProgressService::UpdatePlayerStoryEntity(int charaId, in
 
 PlayerStoryEntity& StoryProgressService::UpdatePlayerStoryEntity(int charaId, int chapterId,
                                                                  int sceneId,
-                                                                 ChapterState chapterState,
-                                                                 int lap, PointType type,
-                                                                 int point) {
+                                                                 ChapterState chapterState, int lap,
+                                                                 PointType type, int point) {
   auto* e = FindPlayerStory(charaId, chapterId, sceneId, lap);
   // A record made here does not take the call's points.
   if (!e) {
@@ -182,7 +181,8 @@ PlayerStoryEntity& StoryProgressService::UpdatePlayerStoryEntity(int charaId, in
 const PlayerStoryEntity* StoryProgressService::GetNowReadingChapterEntity(int charaId) {
   int lap = CurrentLap(charaId);
   return Stories().GetElement([&](const PlayerStoryEntity& e) {
-    return e.CharaId == charaId && e.Lap == lap && e.ChapterState == ToInt(ChapterState::NowReading);
+    return e.CharaId == charaId && e.Lap == lap &&
+           e.ChapterState == ToInt(ChapterState::NowReading);
   });
 }
 
@@ -204,7 +204,8 @@ int StoryProgressService::GetCurrentCharaClearedChapter() {
 
 int StoryProgressService::GetSceneCountForCleared(int charaId, int chapterId) {
   int lap = CurrentLap(charaId);
-  return static_cast<int>(GetPlayerStoryList(charaId, chapterId, ChapterState::Cleared, lap).size());
+  return static_cast<int>(
+      GetPlayerStoryList(charaId, chapterId, ChapterState::Cleared, lap).size());
 }
 
 bool StoryProgressService::IsOpenedStory(int charaId, int chapter) const {
@@ -238,10 +239,12 @@ const SummaryEntity* StoryProgressService::GetStorySummary(int charaId, SummaryT
                                                            int chapter) const {
   for (const auto& s : KD::M().SummaryList) {
     if (s.CharaId != charaId) continue;
-    if (type == SummaryType::Normal && s.Type == ToInt(SummaryType::Normal) && s.Chapter == chapter) {
+    if (type == SummaryType::Normal && s.Type == ToInt(SummaryType::Normal) &&
+        s.Chapter == chapter) {
       return &s;
     }
-    if ((type == SummaryType::Neet || type == SummaryType::Star) && s.Type == ToInt(type)) return &s;
+    if ((type == SummaryType::Neet || type == SummaryType::Star) && s.Type == ToInt(type))
+      return &s;
   }
   return nullptr;
 }
@@ -262,10 +265,10 @@ ChapterOpenData StoryProgressService::GetChapterOpenData(int charaId, int chapte
   ChapterOpenData d;
   d.ChapterId = chapter;
   d.Type = GetChapterType(chapter);
-  bool ending_open =
-      (chapter == ToInt(ChapterType::NeetEnding) &&
-       (playable == Ending::Neet || playable == Ending::All)) ||
-      (chapter == ToInt(ChapterType::StarEnding) && (playable == Ending::Star || playable == Ending::All));
+  bool ending_open = (chapter == ToInt(ChapterType::NeetEnding) &&
+                      (playable == Ending::Neet || playable == Ending::All)) ||
+                     (chapter == ToInt(ChapterType::StarEnding) &&
+                      (playable == Ending::Star || playable == Ending::All));
   if (cleared >= SceneCountPerChapter) {
     d.State = ChapterState::Cleared;
     d.ReadScene = SceneCountPerChapter;
@@ -281,7 +284,8 @@ ChapterOpenData StoryProgressService::GetChapterOpenData(int charaId, int chapte
 
 std::vector<ChapterOpenData> StoryProgressService::GetChapterOpenDataList(int charaId) {
   std::vector<ChapterOpenData> out;
-  for (int c = 1; c <= ToInt(ChapterType::StarEnding); ++c) out.push_back(GetChapterOpenData(charaId, c));
+  for (int c = 1; c <= ToInt(ChapterType::StarEnding); ++c)
+    out.push_back(GetChapterOpenData(charaId, c));
   return out;
 }
 

@@ -6,7 +6,8 @@ namespace Lark {
 namespace {
 
 void ReplaceAll(std::string& text, const std::string& key, const std::string& value) {
-  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+  for (size_t at = text.find(key); at != std::string::npos;
+       at = text.find(key, at + value.size())) {
     text.replace(at, key.size(), value);
   }
 }
@@ -27,7 +28,8 @@ TutorialMessage::TutorialMessage(std::vector<TutorialEntity> rows, GameContext c
 std::string TutorialMessage::FillText(const std::string& text, const GameContext& context) {
   std::string out = text;
   ReplaceAll(out, "{init_chip_count}", std::to_string(context.IntParam("init_chip_count", 0)));
-  ReplaceAll(out, "{scene_consume_chip}", std::to_string(context.IntParam("scene_consume_chip", 0)));
+  ReplaceAll(out, "{scene_consume_chip}",
+             std::to_string(context.IntParam("scene_consume_chip", 0)));
   return out;
 }
 

@@ -39,7 +39,8 @@ void TutorialService::ResetTutorialIfNeeded() {
   // A stored number outside the phases is left as it is.
 }
 
-std::vector<const TutorialEntity*> TutorialService::GetTutorialEntityList(std::string_view type) const {
+std::vector<const TutorialEntity*> TutorialService::GetTutorialEntityList(
+    std::string_view type) const {
   std::vector<const TutorialEntity*> out;
   for (const auto& t : KD::M().TutorialList) {
     if (t.Type == type) out.push_back(&t);
