@@ -8,10 +8,7 @@
 #include <string>
 
 #include "game/StoryDefs.h"
-
-namespace plat::ui {
-class Node;
-}
+#include "platform/ui/Node.h"
 
 namespace Lark {
 
