@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo/Demo.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/Window.h"
 #include "lark/BuildSettings.h"
@@ -15,6 +14,8 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "tools/demo/Demo.h"
+#include "tools/progress/ProgressReport.h"
 
 namespace {
 
@@ -25,12 +26,14 @@ struct Options {
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
   std::string resources;
+  std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
 };
 
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
-               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n";
+               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
+               "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -55,6 +58,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.data_dir)) return false;
     } else if (a[i] == "--backend") {
       if (!value(o.backend)) return false;
+    } else if (a[i] == "--print-progress") {
+      if (!value(o.print_progress)) return false;
     } else if (a[i] == "--resources") {
       if (!value(o.resources)) return false;
     } else if (a[i] == "--clock-offset") {
@@ -92,6 +97,9 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, opt)) {
     Usage();
     return 2;
+  }
+  if (!opt.print_progress.empty()) {
+    return lark::tools::RunPrintProgress(opt.data_dir, opt.print_progress, std::cout, std::cerr);
   }
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
