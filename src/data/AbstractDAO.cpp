@@ -52,32 +52,44 @@ bool ParseReal(const std::string& s, double& out) {
   return !s.empty() && end == s.c_str() + s.size();
 }
 
-// Binds one value by its column's declaration; false only for an SQLite failure. A value that
-// does not parse is logged and left unbound.
-bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table,
-               bool& parse_error) {
+// Binds one value by its column's declaration; false only for an SQLite failure. A text that
+// does not parse as the column's number is logged and left unbound.
+bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table) {
   int rc = SQLITE_OK;
-  if (!v || kind == Bind::Null) {
+  bool parse_error = false;
+  const std::string* text = v.Text();
+  if (v.IsNull() || kind == Bind::Null) {
     rc = sqlite3_bind_null(st, pos);
   } else if (kind == Bind::Text) {
-    rc = sqlite3_bind_text(st, pos, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+    if (text) {
+      rc = sqlite3_bind_text(st, pos, text->data(), static_cast<int>(text->size()),
+                             SQLITE_TRANSIENT);
+    } else {
+      std::string s = v.Integer() ? std::to_string(*v.Integer()) : codec::NumberText(*v.Number());
+      rc = sqlite3_bind_text(st, pos, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
   } else if (kind == Bind::Int) {
     int64_t i = 0;
-    if (ParseInt(*v, i))
+    if (v.Integer())
+      rc = sqlite3_bind_int64(st, pos, *v.Integer());
+    else if (text && ParseInt(*text, i))
+      rc = sqlite3_bind_int64(st, pos, i);
+    else if (v.Number() && ParseInt(codec::NumberText(*v.Number()), i))
       rc = sqlite3_bind_int64(st, pos, i);
     else
       parse_error = true;
   } else {
     double d = 0;
-    if (ParseReal(*v, d))
+    if (v.Number())
+      rc = sqlite3_bind_double(st, pos, *v.Number());
+    else if (v.Integer())
+      rc = sqlite3_bind_double(st, pos, static_cast<double>(*v.Integer()));
+    else if (text && ParseReal(*text, d))
       rc = sqlite3_bind_double(st, pos, d);
     else
       parse_error = true;
   }
-  if (parse_error) {
-    plat::log::Error("マスタエラー: " + table + "のパースでエラーが出ています");
-    parse_error = false;
-  }
+  if (parse_error) plat::log::Error("マスタエラー: " + table + "のパースでエラーが出ています");
   return rc == SQLITE_OK;
 }
 
@@ -302,10 +314,8 @@ int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
   if (sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
   size_t rows = data.empty() ? 0 : data[0].size();
   for (size_t r = 0; r < rows; ++r) {
-    bool parse_error = false;
     for (size_t c = 0; c < names.size(); ++c) {
-      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], data[c][r], TableName,
-                     parse_error)) {
+      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], data[c][r], TableName)) {
         return 1;
       }
     }
@@ -444,10 +454,8 @@ int AbstractDAO::UpdateBySentence(const std::vector<std::string>& ColumnAttribut
     return 1;
   }
   if (Prepare(q, st) != SQLITE_OK) return 1;
-  bool parse_error = false;
   for (size_t i = 0; i < Values.size(); ++i) {
-    if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName,
-                   parse_error)) {
+    if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName)) {
       TransactionRollBack(st);
       return 1;
     }

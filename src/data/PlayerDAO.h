@@ -95,10 +95,12 @@ int PlayerDAO::UpdateDataByEntityList(const std::vector<E>& entities, bool drop)
   FieldDataList data(InsertColumnNameList.size());
   for (auto& col : data) col.reserve(entities.size());
   for (const E& e : entities) {
-    auto texts = EntityTexts(e);
-    for (size_t c = 0; c < data.size(); ++c) {
-      data[c].push_back(c < texts.size() ? std::move(texts[c]) : FieldText());
-    }
+    size_t c = 0;
+    std::apply(
+        [&](const auto&... col) {
+          ((c < data.size() ? data[c++].push_back(codec::Text(e.*(col.field))) : void()), ...);
+        },
+        EntityColumns<E>::columns);
   }
   // Dropping and rewriting is one transaction, so the old rows stay if anything fails.
   int rc = drop ? ReplaceAllData(ColumnAttributeList, ColumnNameList, data)

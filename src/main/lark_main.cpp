@@ -108,8 +108,12 @@ int main(int argc, char** argv) {
   engine.SetClock(std::make_unique<plat::SystemClock>(opt.clock_offset));
   auto& world = engine.Install(std::make_unique<plat::ui::World>(engine));
   auto source = std::make_shared<plat::res::FolderSource>(opt.resources);
-  plat::res::SetLoader([source](std::string_view path, plat::res::AssetType type) {
-    return source->Read(path, type);
+  // The placeholder art drawn by the build, behind the committed content.
+  auto art = std::make_shared<plat::res::FolderSource>(std::string(lark::build::kBinaryDir) +
+                                                       "/generated/resources");
+  plat::res::SetLoader([source, art](std::string_view path, plat::res::AssetType type) {
+    auto found = source->Read(path, type);
+    return found ? found : art->Read(path, type);
   });
   lark::demo::Register();
   if (!world.Scenes().LoadNow("Demo")) return 1;

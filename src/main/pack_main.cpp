@@ -11,6 +11,9 @@ namespace {
 const lark::pack::Command kCommands[] = {
     {"datafile", "datafile OUT   the packaged data file with the build keys",
      lark::pack::DataFileCommand},
+    {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
+     lark::pack::ArtCommand},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]...   check a scenario set", Lark::Pack::RunLint},
 };
 
 int Usage() {

@@ -1,6 +1,8 @@
 #include "tools/demo/Demo.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Components.h"
@@ -62,11 +64,72 @@ class DemoController final : public Behaviour {
   Node* layer_ = nullptr;
 };
 
+// The six brothers in a row: breathing, each in his own pose, blinking in turn; a tap on the
+// row switches every brother to the next skin (default, dark, cheek).
+class DemoBrothers final : public Behaviour {
+ public:
+  const char* TypeName() const override { return "DemoBrothers"; }
+  void Bind(Fields& f) override { f.Ref("_tapZone", tap_); }
+  void Start() override {
+    static const char* kKeys[] = {"ren", "sho", "tai", "yuu", "mei", "aki"};
+    for (int i = 0; i < 6; ++i) {
+      std::string path =
+          "larkStory/Texture/Character/" + std::to_string(i + 1) + "_" + kKeys[i] + "_2";
+      auto made = Templates::Instantiate(path, GetNode());
+      if (!made) {
+        plat::log::Error(made.error());
+        continue;
+      }
+      (*made)->Transform().position = {-312.5f + i * 125, 150};
+      (*made)->Transform().scale = {0.33f, 0.33f};
+      if (auto* g = (*made)->Get<plat::skel::SkeletonGraphic>()) {
+        std::string id = "chara0" + std::to_string(i + 1);
+        Report(g->Animation()->State().SetAnimation(4, id + "_pose_" + std::to_string(i % 3 + 1),
+                                                    plat::skel::Playback::Loop));
+        brothers_.push_back({g, id});
+      }
+    }
+    if (tap_) tap_->on_click.AddListener([this] { NextSkin(); });
+  }
+  void Update() override {
+    wait_ -= static_cast<float>(plat::Engine::Current()->DeltaTime());
+    if (wait_ > 0 || brothers_.empty()) return;
+    wait_ = 0.7f;
+    auto& b = brothers_[next_++ % brothers_.size()];
+    Report(b.graphic->Animation()->State().SetAnimation(2, b.id + "_eye_1",
+                                                        plat::skel::Playback::Once, 0.0f));
+  }
+
+ private:
+  struct Brother {
+    plat::skel::SkeletonGraphic* graphic;
+    std::string id;
+  };
+  static void Report(const plat::Result<void>& r) {
+    if (!r) plat::log::Error(r.error());
+  }
+  void NextSkin() {
+    static const char* kSkins[] = {"", "_dark", "_cheek"};
+    skin_ = (skin_ + 1) % 3;
+    for (auto& b : brothers_) {
+      std::string name = skin_ == 0 ? "default" : b.id + kSkins[skin_];
+      Report(b.graphic->Animation()->GetSkeleton().SetSkin(name));
+    }
+  }
+  Button* tap_ = nullptr;
+  std::vector<Brother> brothers_;
+  float wait_ = 1;
+  size_t next_ = 0;
+  int skin_ = 0;
+};
+
 }  // namespace
 
 void Register() {
   Templates::RegisterBehaviour<DemoController>("DemoController");
   Templates::RegisterBehaviour<DemoPopup>("DemoPopup");
+  Templates::RegisterBehaviour<DemoBrothers>("DemoBrothers");
+  plat::skel::RegisterSkeletonComponents();
 }
 
 }  // namespace lark::demo
