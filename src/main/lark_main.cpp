@@ -18,6 +18,7 @@
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 #include "tools/demo/Demo.h"
+#include "tools/progress/ProgressReport.h"
 #include "tools/vndemo/VnDemo.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Options {
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
   std::string resources;
+  std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
   std::string story;  // a scenario label to play instead of the demo scene
 };
@@ -36,7 +38,8 @@ struct Options {
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
                "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
-               "            [--story LABEL]\n";
+               "            [--story LABEL]\n"
+               "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -61,6 +64,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.data_dir)) return false;
     } else if (a[i] == "--backend") {
       if (!value(o.backend)) return false;
+    } else if (a[i] == "--print-progress") {
+      if (!value(o.print_progress)) return false;
     } else if (a[i] == "--resources") {
       if (!value(o.resources)) return false;
     } else if (a[i] == "--story") {
@@ -100,6 +105,9 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, opt)) {
     Usage();
     return 2;
+  }
+  if (!opt.print_progress.empty()) {
+    return lark::tools::RunPrintProgress(opt.data_dir, opt.print_progress, std::cout, std::cerr);
   }
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
