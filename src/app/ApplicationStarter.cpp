@@ -9,10 +9,12 @@
 #include "app/KTUserIDManager.h"
 #include "app/KTUtil.h"
 #include "app/SceneLoader.h"
+#include "app/Service.h"
 #include "app/StartupViews.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
+#include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
@@ -30,7 +32,6 @@
 namespace Lark {
 
 namespace {
-constexpr int kTutorialPrologue = 1;
 constexpr int kTutorialFinish = 5;
 
 void PlayHomeBgm() {
@@ -181,7 +182,9 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
 }
 
 void ApplicationStarter::HandOver() {
-  const int phase = KD::M().PlayerEntity.Peek().TutorialPhase;
+  auto* tutorial = Service::Tutorial();
+  const int phase = tutorial ? static_cast<int>(tutorial->MainPhase())
+                             : KD::M().PlayerEntity.Peek().TutorialPhase;
   const char* next = phase < 2 ? "Story" : "Outgame";
   if (!SceneAvailable(next)) {
     // The prologue and the outgame scene come with their own parts of the game; until then the
@@ -191,8 +194,7 @@ void ApplicationStarter::HandOver() {
     return;
   }
   if (phase < 2) {
-    KD::M().PlayerEntity.Value().TutorialPhase = kTutorialPrologue;
-    KD::M().SavePlayerEntity();
+    if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
     LarkSceneLoader::Load(SceneDef::Story);
   } else {
     LarkSceneLoader::Load(SceneDef::Outgame);

@@ -3,15 +3,18 @@
 #include <cmath>
 
 #include "app/CommonLoading.h"
+#include "app/CommonService.h"
 #include "app/EventName.h"
 #include "app/GlobalWord.h"
 #include "app/KTAppVersion.h"
 #include "app/KTTimeUtil.h"
 #include "app/KTUtil.h"
 #include "app/SceneLoader.h"
+#include "app/Service.h"
 #include "data/AbstractDAO.h"
 #include "data/KTDataManager.h"
 #include "data/PlayerStoryRepair.h"
+#include "game/GameRules.h"
 #include "lark/BuildSettings.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -51,6 +54,15 @@ void ShowLoading() {
 
 }  // namespace
 
+struct KTGameManager::Services {
+  std::unique_ptr<CommonService> common;
+  GameRules rules;
+};
+
+void KTGameManager::ServicesDeleter::operator()(Services* s) const {
+  delete s;
+}
+
 bool& KTGameManager::IsReboot() {
   struct Flag {
     bool value = false;
@@ -80,6 +92,7 @@ KTGameManager::KTGameManager() : routines_(std::make_unique<plat::RoutineRunner>
 
 KTGameManager::~KTGameManager() {
   *alive_ = false;
+  if (services_) Service::Clear();
 }
 
 // Start-up ---------------------------------------------------------------------------------
@@ -113,9 +126,23 @@ bool KTGameManager::Init() {
   RefreshAppVersion();
   if (!CachePlayerData() || !CacheMasterData()) return false;
   RepairPlayerData();
-  // The game services are created here in their order (common, chara, player, story progress,
-  // push, ad, announce, help, tutorial, event banner) as they come into the game; the chip and
-  // tutorial resets and the boot advert load follow them.
+  // The services in their order: common, then the game rules (chara, player, story progress,
+  // tutorial); push, ad, announce, help and event banner join as they come into the game.
+  GameContext ctx;
+  ctx.param = [this](std::string_view k, float d) { return GetParam(std::string(k), d); };
+  ctx.now = [] { return KTTimeUtil::GetNow(); };
+  ctx.send_event = [this](const std::string& e, const std::string& k, const std::string& v) {
+    SendEvent(e, k, v);
+  };
+  Service::Clear();
+  services_.reset(
+      new Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
+  ServiceTable table;
+  table.common = services_->common.get();
+  services_->rules.FillTable(table);
+  Service::Install(table);
+  services_->rules.AtStartUp();
+  // The boot advert load joins here, unless rebooting, with the advertising service.
   HasMasterCashe = true;
   IsReboot() = false;
   if (auto* e = plat::Engine::Current()) e->SetTimeScale(TimeScale);
@@ -211,6 +238,7 @@ bool KTGameManager::IsAppVersionUp() const {
 // Daily boundary ---------------------------------------------------------------------------
 
 bool KTGameManager::TutorialFinished() const {
+  if (auto* t = Service::Tutorial()) return t->IsFinishTutorial();
   return KD::M().PlayerEntity.Peek().TutorialPhase >= kTutorialFinish;
 }
 
@@ -221,7 +249,10 @@ bool KTGameManager::IsDateUpdated(bool waitTutorial) const {
 }
 
 void KTGameManager::OnDateUpdated() {
-  // The daily chips and the reset of the daily video count join here with the player service.
+  if (auto* p = Service::Player()) {
+    p->AddDailyChip();
+    p->ResetDailyVideoAdWatchedCount();
+  }
   SetNextDate();
 }
 

@@ -108,6 +108,11 @@ class KTGameManager : public KTSingleton<KTGameManager> {
   void ShowQuitPopup();
   bool TutorialFinished() const;
 
+  struct Services;
+  struct ServicesDeleter {
+    void operator()(Services* s) const;
+  };
+  std::unique_ptr<Services, ServicesDeleter> services_;
   std::unique_ptr<plat::RoutineRunner> routines_;
   plat::Subscription pause_sub_;
   plat::Subscription back_sub_;

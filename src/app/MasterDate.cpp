@@ -42,7 +42,7 @@ bool Unbounded(std::string_view s) {
 }  // namespace
 
 std::optional<int64_t> Parse(std::string_view s) {
-  int64_t y, mo, d, h, mi, sec;
+  int64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
   if (!Number(s, '-', y) || !Number(s, '-', mo) || !Number(s, ' ', d) || !Number(s, ':', h) ||
       !Number(s, ':', mi) || !Number(s, 0, sec)) {
     return std::nullopt;

@@ -52,32 +52,44 @@ bool ParseReal(const std::string& s, double& out) {
   return !s.empty() && end == s.c_str() + s.size();
 }
 
-// Binds one value by its column's declaration; false only for an SQLite failure. A value that
-// does not parse is logged and left unbound.
-bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table,
-               bool& parse_error) {
+// Binds one value by its column's declaration; false only for an SQLite failure. A text that
+// does not parse as the column's number is logged and left unbound.
+bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table) {
   int rc = SQLITE_OK;
-  if (!v || kind == Bind::Null) {
+  bool parse_error = false;
+  const std::string* text = v.Text();
+  if (v.IsNull() || kind == Bind::Null) {
     rc = sqlite3_bind_null(st, pos);
   } else if (kind == Bind::Text) {
-    rc = sqlite3_bind_text(st, pos, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+    if (text) {
+      rc = sqlite3_bind_text(st, pos, text->data(), static_cast<int>(text->size()),
+                             SQLITE_TRANSIENT);
+    } else {
+      std::string s = v.Integer() ? std::to_string(*v.Integer()) : codec::NumberText(*v.Number());
+      rc = sqlite3_bind_text(st, pos, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
   } else if (kind == Bind::Int) {
     int64_t i = 0;
-    if (ParseInt(*v, i))
+    if (v.Integer())
+      rc = sqlite3_bind_int64(st, pos, *v.Integer());
+    else if (text && ParseInt(*text, i))
+      rc = sqlite3_bind_int64(st, pos, i);
+    else if (v.Number() && ParseInt(codec::NumberText(*v.Number()), i))
       rc = sqlite3_bind_int64(st, pos, i);
     else
       parse_error = true;
   } else {
     double d = 0;
-    if (ParseReal(*v, d))
+    if (v.Number())
+      rc = sqlite3_bind_double(st, pos, *v.Number());
+    else if (v.Integer())
+      rc = sqlite3_bind_double(st, pos, static_cast<double>(*v.Integer()));
+    else if (text && ParseReal(*text, d))
       rc = sqlite3_bind_double(st, pos, d);
     else
       parse_error = true;
   }
-  if (parse_error) {
-    plat::log::Error("マスタエラー: " + table + "のパースでエラーが出ています");
-    parse_error = false;
-  }
+  if (parse_error) plat::log::Error("マスタエラー: " + table + "のパースでエラーが出ています");
   return rc == SQLITE_OK;
 }
 
@@ -292,7 +304,8 @@ int AbstractDAO::AddMissingColumns(const std::vector<std::string>& attrs,
 }
 
 int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
-                            const std::vector<std::string>& names, const FieldDataList& data) {
+                            const std::vector<std::string>& names, size_t rows,
+                            const CellSource& cell) {
   std::vector<Bind> binds;
   ValidColumns(TableName, attrs, names, &binds);
   std::string q = "INSERT OR REPLACE INTO " + TableName + " (" + JoinColumns(names) + ") VALUES (";
@@ -300,12 +313,9 @@ int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
   q += ");";
   sql::Statement st;
   if (sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
-  size_t rows = data.empty() ? 0 : data[0].size();
   for (size_t r = 0; r < rows; ++r) {
-    bool parse_error = false;
     for (size_t c = 0; c < names.size(); ++c) {
-      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], data[c][r], TableName,
-                     parse_error)) {
+      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], cell(r, c), TableName)) {
         return 1;
       }
     }
@@ -339,38 +349,36 @@ static bool ValidRowData(const std::string& table, const std::vector<std::string
 int AbstractDAO::InsertData(const std::vector<std::string>& ColumnAttributeList,
                             const std::vector<std::string>& ColumnNameList,
                             const FieldDataList& FieldDataList, bool /*ShouldClean*/) {
-  if (!WritableTable() || !ValidColumns(TableName, ColumnAttributeList, ColumnNameList, nullptr) ||
-      !ValidRowData(TableName, ColumnNameList, FieldDataList) || ColumnNameList.empty()) {
-    return 1;
-  }
-  if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  sql::Statement none;
-  if (TransactionStart() != SQLITE_OK) {
-    TransactionRollBack(none);
-    return 1;
-  }
-  if (InsertRows(ColumnAttributeList, ColumnNameList, FieldDataList) != 0) {
-    TransactionRollBack(none);
-    return 1;
-  }
-  if (TransactionCommit(none) != SQLITE_OK) return 1;
-  Finalize(none, true);
-  return 0;
+  if (!ValidRowData(TableName, ColumnNameList, FieldDataList)) return 1;
+  size_t rows = FieldDataList.empty() ? 0 : FieldDataList[0].size();
+  return WriteRows(
+      ColumnAttributeList, ColumnNameList, rows,
+      [&](size_t r, size_t c) { return FieldDataList[c][r]; }, false);
 }
 
 int AbstractDAO::ReplaceAllData(const std::vector<std::string>& ColumnAttributeList,
                                 const std::vector<std::string>& ColumnNameList,
                                 const FieldDataList& FieldDataList) {
-  if (!WritableTable() || !ValidColumns(TableName, ColumnAttributeList, ColumnNameList, nullptr) ||
-      !ValidRowData(TableName, ColumnNameList, FieldDataList) || ColumnNameList.empty()) {
+  if (!ValidRowData(TableName, ColumnNameList, FieldDataList)) return 1;
+  size_t rows = FieldDataList.empty() ? 0 : FieldDataList[0].size();
+  return WriteRows(
+      ColumnAttributeList, ColumnNameList, rows,
+      [&](size_t r, size_t c) { return FieldDataList[c][r]; }, true);
+}
+
+int AbstractDAO::WriteRows(const std::vector<std::string>& attrs,
+                           const std::vector<std::string>& names, size_t rows,
+                           const CellSource& cell, bool recreate) {
+  if (!WritableTable() || !ValidColumns(TableName, attrs, names, nullptr) || names.empty()) {
     return 1;
   }
   if (SQLiteOpen(true) != SQLITE_OK) return 1;
   sql::Statement none;
   std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
-  if (TransactionStart() != SQLITE_OK || sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK ||
-      CreateStatement(ColumnAttributeList, ColumnNameList) != 0 ||
-      InsertRows(ColumnAttributeList, ColumnNameList, FieldDataList) != 0) {
+  if (TransactionStart() != SQLITE_OK ||
+      (recreate &&
+       (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK || CreateStatement(attrs, names) != 0)) ||
+      InsertRows(attrs, names, rows, cell) != 0) {
     TransactionRollBack(none);
     return 1;
   }
@@ -444,10 +452,8 @@ int AbstractDAO::UpdateBySentence(const std::vector<std::string>& ColumnAttribut
     return 1;
   }
   if (Prepare(q, st) != SQLITE_OK) return 1;
-  bool parse_error = false;
   for (size_t i = 0; i < Values.size(); ++i) {
-    if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName,
-                   parse_error)) {
+    if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName)) {
       TransactionRollBack(st);
       return 1;
     }

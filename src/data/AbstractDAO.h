@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ struct DataContext {
 
 // Column-major row data: one list per column, each with that column's value for every row.
 using FieldDataList = std::vector<std::vector<FieldText>>;
+// The value of one cell of the rows to write, by row and column index.
+using CellSource = std::function<FieldText(size_t row, size_t column)>;
 
 enum class TableKind { Player, Master };
 
@@ -96,7 +99,10 @@ class AbstractDAO {
                         const std::vector<std::string>& names);
   int CreateStatement(const std::vector<std::string>& attrs, const std::vector<std::string>& names);
   int InsertRows(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
-                 const FieldDataList& data);
+                 size_t rows, const CellSource& cell);
+  // InsertData (recreate false) and ReplaceAllData (true) over any source of cells.
+  int WriteRows(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
+                size_t rows, const CellSource& cell, bool recreate);
 
   std::shared_ptr<DataContext> context_;
   TableKind kind_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "data/DataTable.h"
@@ -17,7 +18,35 @@
 
 namespace Lark {
 
-using FieldText = std::optional<std::string>;  // nullopt binds NULL
+// A value on its way to a column: text as it comes from master files (parsed by the column's
+// declaration when bound), or a number or NULL straight from an entity field.
+class FieldText {
+ public:
+  FieldText() = default;
+  FieldText(std::nullopt_t) {}
+  FieldText(const char* s) : v_(std::string(s)) {}
+  FieldText(std::string s) : v_(std::move(s)) {}
+  FieldText(const std::optional<std::string>& s) {
+    if (s) v_ = *s;
+  }
+  static FieldText Int(int64_t i) {
+    FieldText f;
+    f.v_ = i;
+    return f;
+  }
+  static FieldText Real(double d) {
+    FieldText f;
+    f.v_ = d;
+    return f;
+  }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
+  const std::string* Text() const { return std::get_if<std::string>(&v_); }
+  const int64_t* Integer() const { return std::get_if<int64_t>(&v_); }
+  const double* Number() const { return std::get_if<double>(&v_); }
+
+ private:
+  std::variant<std::monostate, std::string, int64_t, double> v_;
+};
 
 namespace codec {
 

@@ -80,10 +80,13 @@ bool KTDataManager::InitPlayerDAO() {
     plat::log::Error("database: player_info has no readable row 1");
     return false;
   }
-  auto& user = model_->PlayerEntity.Value().UserId;
-  if (user.empty() || user == "0") {
-    user = KTUserIDManager::UserID();
-    model_->SavePlayerEntity();
+  const std::string& stored = model_->PlayerEntity.Peek().UserId;
+  if (stored.empty() || stored == "0") {
+    std::string id = KTUserIDManager::UserID();
+    if (!id.empty()) {
+      model_->PlayerEntity.Value().UserId = id;
+      model_->SavePlayerEntity();
+    }
   }
   return rc == 0;
 }

@@ -2,6 +2,8 @@
 // seed row, and writing entities back.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,10 @@ class PlayerDAO : public BaseDAO {
 
   template <typename E>
   int UpdateDataByEntity(int64_t id, const E& entity);
+  // `more` rows, if given, follow `entities`.
   template <typename E>
-  int UpdateDataByEntityList(const std::vector<E>& entities, bool drop);
+  int UpdateDataByEntityList(const std::vector<E>& entities, bool drop,
+                             const std::vector<E>* more = nullptr);
   // Write only what was touched since the last save; the mark is cleared only when the write
   // succeeded, so a failed save is retried by the next one.
   template <typename E>
@@ -91,18 +95,25 @@ int PlayerDAO::UpdateDataByEntity(int64_t id, const E& entity) {
 }
 
 template <typename E>
-int PlayerDAO::UpdateDataByEntityList(const std::vector<E>& entities, bool drop) {
-  FieldDataList data(InsertColumnNameList.size());
-  for (auto& col : data) col.reserve(entities.size());
-  for (const E& e : entities) {
-    auto texts = EntityTexts(e);
-    for (size_t c = 0; c < data.size(); ++c) {
-      data[c].push_back(c < texts.size() ? std::move(texts[c]) : FieldText());
-    }
-  }
+int PlayerDAO::UpdateDataByEntityList(const std::vector<E>& entities, bool drop,
+                                      const std::vector<E>* more) {
+  using Getter = std::function<FieldText(const E&)>;
+  static const auto getters = std::apply(
+      [](const auto&... col) {
+        return std::array<Getter, sizeof...(col)>{
+            Getter([f = col.field](const E& e) { return codec::Text(e.*f); })...};
+      },
+      EntityColumns<E>::columns);
+  size_t first = entities.size();
+  size_t rows = first + (more ? more->size() : 0);
+  size_t columns = std::min(getters.size(), InsertColumnNameList.size());
+  auto cell = [&](size_t r, size_t c) {
+    if (c >= columns) return FieldText();
+    return getters[c](r < first ? entities[r] : (*more)[r - first]);
+  };
   // Dropping and rewriting is one transaction, so the old rows stay if anything fails.
-  int rc = drop ? ReplaceAllData(ColumnAttributeList, ColumnNameList, data)
-                : InsertData(InsertColumnAttributeList, InsertColumnNameList, data);
+  int rc = drop ? WriteRows(ColumnAttributeList, ColumnNameList, rows, cell, true)
+                : WriteRows(InsertColumnAttributeList, InsertColumnNameList, rows, cell, false);
   if (rc != 0) LogWriteError();
   return rc;
 }
@@ -118,7 +129,8 @@ int PlayerDAO::UpdateDataByPlayerEntity(int64_t id, EntityObserver<E>& observer)
 template <typename E>
 int PlayerDAO::UpdateDataByPlayerEntityList(EntityCollectionObserver<E>& collection, bool drop) {
   if (!collection.AccessedAfterSave()) return 0;
-  int rc = UpdateDataByEntityList(collection.CurrentAllCache(), drop);
+  // The live entities, then the logically deleted ones (CurrentAllCache), without copying them.
+  int rc = UpdateDataByEntityList(collection.Peek(), drop, &collection.CurrentDeletedCache);
   if (rc == 0) collection.ResetAccess();
   return rc;
 }

@@ -56,6 +56,9 @@ int Connection::Acquire() {
     sqlite3_close(db);
     return rc;
   }
+  // Keeping the journal file between transactions spares creating, deleting and syncing its
+  // directory entry at every commit; the commit itself is as durable as before.
+  sqlite3_exec(db, "PRAGMA journal_mode = PERSIST;", nullptr, nullptr, nullptr);
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0) {
     dev_ = static_cast<uint64_t>(st.st_dev);

@@ -19,6 +19,8 @@
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 #include "tools/demo/Demo.h"
+#include "tools/progress/ProgressReport.h"
+#include "tools/vndemo/VnDemo.h"
 
 namespace {
 
@@ -30,12 +32,16 @@ struct Options {
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
   std::string resources;
+  std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
+  std::string story;  // a scenario label to play instead of the demo scene
 };
 
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
-               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR] [--demo]\n";
+               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
+               "            [--demo] [--story LABEL]\n"
+               "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -62,8 +68,12 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.data_dir)) return false;
     } else if (a[i] == "--backend") {
       if (!value(o.backend)) return false;
+    } else if (a[i] == "--print-progress") {
+      if (!value(o.print_progress)) return false;
     } else if (a[i] == "--resources") {
       if (!value(o.resources)) return false;
+    } else if (a[i] == "--story") {
+      if (!value(o.story)) return false;
     } else if (a[i] == "--clock-offset") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -100,6 +110,9 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  if (!opt.print_progress.empty()) {
+    return lark::tools::RunPrintProgress(opt.data_dir, opt.print_progress, std::cout, std::cerr);
+  }
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
 
@@ -128,9 +141,11 @@ int main(int argc, char** argv) {
   }
   if (!device) device = std::make_unique<plat::audio::RecordingDevice>();
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
-  if (opt.demo) {
+  if (opt.demo || !opt.story.empty()) {
     lark::demo::Register();
-    if (!world.Scenes().LoadNow("Demo")) return 1;
+    lark::vndemo::Register(world, std::string(lark::build::kSourceDir) + "/content/scenario",
+                           opt.story);
+    if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
     Lark::InstallGame(engine, {opt.data_dir, opt.backend, ""});
     if (!Lark::LoadLaunchScene(engine)) return 1;

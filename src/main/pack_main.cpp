@@ -15,7 +15,11 @@ const lark::pack::Command kCommands[] = {
      lark::pack::ArtCommand},
     {"master", "master --source DIR --out DIR [--key 0..255]   the two master archives",
      lark::pack::MasterCommand},
-    {"sounds", "sounds OUTDIR   placeholder sounds for every sound name", lark::pack::Sounds},
+    {"bundles", "bundles ...   resource folders -> scrambled bundles and manifests",
+     lark::pack::RunBundles},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]... [--list-assets]   check a scenario set",
+     lark::pack::RunLint},
+    {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", lark::pack::Sounds},
 };
 
 int Usage() {

@@ -1,16 +1,15 @@
-// A manager behaviour that exists once: the registered instance, else the first one in the
-// world, else one made from its view template (T::kResourcePath) as a root of its own. A
-// duplicate (a reloaded scene bringing its own copy) destroys itself; the instance survives
-// scene loads when `_isDontDestroy` is set, and forgets itself when destroyed, so a new world
-// starts with none.
-//
-// Interim stand-in for the game's common singleton base, with the same behaviour; the managers
-// of this folder move onto that base once it exists.
+// A manager behaviour that exists once (KTSingleton) and lives in the node tree: the registered
+// instance, else the first one in the world, else one made from its view template
+// (T::kResourcePath) as a root of its own. A duplicate (a reloaded scene bringing its own copy)
+// destroys itself; the instance survives scene loads when `_isDontDestroy` is set (the default
+// here) and leaves the registry when destroyed.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/KTSingleton.h"
+#include "app/SingletonRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Behaviour.h"
@@ -22,16 +21,18 @@
 namespace Lark {
 
 template <typename T>
-class SceneSingleton : public plat::ui::Behaviour {
+class SceneSingleton : public plat::ui::Behaviour, public KTSingleton<T> {
  public:
   static T* Instance() {
-    if (instance_) return instance_;
+    if (T* t = Existing()) return t;
     auto* world = plat::ui::World::Of(plat::Engine::Current());
     if (!world) return nullptr;
     for (const auto& root : world->Roots()) {
       std::vector<T*> found;
       root->GetInChildren(found);
-      if (!found.empty()) return found.front();
+      for (T* t : found) {
+        if (!t->GetNode().PendingDestroy()) return t;
+      }
     }
     auto built = plat::ui::Templates::Build(T::kResourcePath);
     if (!built) {
@@ -43,33 +44,31 @@ class SceneSingleton : public plat::ui::Behaviour {
       return nullptr;
     }
     world->AddRoot(std::move(built.value()));
-    return instance_;
+    return Existing();
   }
-  // The instance if there is one; never creates.
-  static T* Existing() { return instance_; }
+  // The registered instance; never creates one.
+  static T* Existing() { return static_cast<T*>(SingletonRegistry::Get().Find(typeid(T))); }
 
-  void Bind(plat::ui::Fields& f) override { f.Value("_isDontDestroy", is_dont_destroy_); }
+  void Bind(plat::ui::Fields& f) override { f.Value("_isDontDestroy", this->_isDontDestroy); }
 
   void Awake() override {
-    if (instance_ && instance_ != this) {
+    if (!KTSingleton<T>::Awake()) {
       duplicate_ = true;
       plat::ui::Node::Destroy(&GetNode());
       return;
     }
-    instance_ = static_cast<T*>(this);
-    if (is_dont_destroy_) plat::ui::SceneManager::DontDestroyOnLoad(GetNode().Root());
+    if (this->_isDontDestroy) plat::ui::SceneManager::DontDestroyOnLoad(GetNode().Root());
   }
 
   void OnDestroy() override {
-    if (instance_ == this) instance_ = nullptr;
+    if (!duplicate_) SingletonRegistry::Get().Unregister(typeid(T), static_cast<T*>(this));
   }
 
  protected:
+  SceneSingleton() { this->_isDontDestroy = true; }
   bool IsDuplicate() const { return duplicate_; }
-  bool is_dont_destroy_ = true;
 
  private:
-  static inline T* instance_ = nullptr;
   bool duplicate_ = false;
 };
 

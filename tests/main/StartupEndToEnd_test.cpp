@@ -91,7 +91,8 @@ TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
   ASSERT_GT(server, 0);
   for (int i = 0; i < 250 && ReadText(dir / "port").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const std::string port = ReadText(dir / "port");
+  std::string port = ReadText(dir / "port");
+  while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
   ASSERT_FALSE(port.empty()) << ReadText(dir / "devserver.log");
 
   std::ofstream(dir / "play.txt") << "wait-for startButton 10\n"

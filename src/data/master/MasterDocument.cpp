@@ -134,8 +134,7 @@ plat::Result<std::vector<std::string>> MasterDocument::ColumnAttributes(size_t i
   return HeaderRow(impl_->names.at(i), impl_->tables.at(i), 1, "column declarations");
 }
 
-plat::Result<FieldColumns> MasterDocument::FieldData(
-    size_t i, size_t columns) const {
+plat::Result<FieldColumns> MasterDocument::FieldData(size_t i, size_t columns) const {
   const std::string& table = impl_->names.at(i);
   dom::array a = impl_->tables.at(i);
   const size_t total = a.size();
@@ -153,11 +152,12 @@ plat::Result<FieldColumns> MasterDocument::FieldData(
     size_t c = 0;
     for (auto field : o) {
       if (c >= columns) break;
-      out[c].emplace_back(std::in_place);
-      if (!ValueText(field.value, *out[c].back()))
+      std::string text;
+      if (!ValueText(field.value, text))
         return plat::Fail("master table '" + table + "': row " + std::to_string(r + 1) +
                           ", column " + std::to_string(c + 1) + " is " +
                           KindName(field.value.type()));
+      out[c].emplace_back(std::move(text));
       ++c;
     }
     const size_t count = o.size();

@@ -25,17 +25,6 @@ struct Headless::Sdl {
   }
 };
 
-namespace {
-struct MeasurerProxy final : plat::ui::TextMeasurer {
-  TextEngine& t;
-  explicit MeasurerProxy(TextEngine& e) : t(e) {}
-  std::vector<std::string> BreakLines(const std::string& s, float size, float w) override {
-    return t.BreakLines(s, size, w);
-  }
-  float LineWidth(const std::string& l, float size) override { return t.LineWidth(l, size); }
-};
-}  // namespace
-
 plat::Result<std::unique_ptr<Headless>> Headless::Open(plat::Engine& engine,
                                                        plat::ui::World& world) {
   auto h = std::unique_ptr<Headless>(new Headless(engine, world));
@@ -50,7 +39,7 @@ plat::Result<std::unique_ptr<Headless>> Headless::Open(plat::Engine& engine,
   if (!text) return plat::Fail(text.error());
   h->text_ = std::move(text.value());
   h->renderer_ = std::make_unique<Renderer>(h->sdl_->renderer, *h->text_);
-  world.SetTextMeasurer(std::make_unique<MeasurerProxy>(*h->text_));
+  world.SetTextMeasurer(h->text_->MakeMeasurer());
   world.SetScreenCapture(std::make_unique<RendererCapture>(*h->renderer_, world));
   return h;
 }

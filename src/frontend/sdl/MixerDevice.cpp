@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class MixerDevice final : public plat::audio::AudioDevice {
     for (Mix_Chunk* c : retired_) Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The last user of SDL frees what the subsystems leave behind.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
   VoiceId Start(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override {
@@ -53,6 +56,7 @@ class MixerDevice final : public plat::audio::AudioDevice {
     int ch = Channel(v);
     if (ch >= 0) Mix_HaltChannel(ch);
     voices_.erase(v);
+    paused_.erase(v);
   }
 
   void SetVolume(VoiceId v, float volume) override {
@@ -62,21 +66,25 @@ class MixerDevice final : public plat::audio::AudioDevice {
   void SetPaused(VoiceId v, bool paused) override {
     int ch = Channel(v);
     if (ch < 0) return;
-    if (paused)
+    if (paused) {
       Mix_Pause(ch);
-    else
+      paused_.insert(v);
+    } else {
       Mix_Resume(ch);
+      paused_.erase(v);
+    }
   }
 
   bool IsPlaying(VoiceId v) const override {
     int ch = Channel(v);
-    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+    return ch >= 0 && Mix_Playing(ch) && !paused_.count(v);
   }
 
   void Update(double) override {
     // Forget voices whose channel went to someone else or fell silent.
     for (auto it = voices_.begin(); it != voices_.end();) {
       if (owner_[static_cast<size_t>(it->second)] != it->first || !Mix_Playing(it->second)) {
+        paused_.erase(it->first);
         it = voices_.erase(it);
       } else {
         ++it;
@@ -122,7 +130,9 @@ class MixerDevice final : public plat::audio::AudioDevice {
       chunks_.erase(it);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes.data(), static_cast<int>(clip->bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here: SDL_mixer 2.6 does not free the source of a file it cannot read.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
       plat::log::Warn("sound '" + clip->path + "' cannot be decoded: " + Mix_GetError());
       return nullptr;
@@ -142,6 +152,7 @@ class MixerDevice final : public plat::audio::AudioDevice {
 
   std::vector<VoiceId> owner_;  // per channel: the voice that last started on it
   std::map<VoiceId, int> voices_;
+  std::set<VoiceId> paused_;
   std::map<const AudioClip*, Entry> chunks_;
   std::vector<Mix_Chunk*> retired_;
   VoiceId next_ = 1;

@@ -91,9 +91,15 @@ void Renderer::Draw(World& world, const Node* above) {
   }
 }
 
-std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above) {
-  const int w = static_cast<int>(kDesignWidth), h = static_cast<int>(kDesignHeight);
+std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above, int shrink) {
+  shrink = std::clamp(shrink, 1, 16);
+  const int w = static_cast<int>(kDesignWidth) / shrink,
+            h = static_cast<int>(kDesignHeight) / shrink;
   if (!SDL_RenderTargetSupported(sdl_)) return nullptr;
+  if (capture_target_ && capture_shrink_ != shrink) {
+    SDL_DestroyTexture(capture_target_);
+    capture_target_ = nullptr;
+  }
   if (!capture_target_) {
     capture_target_ =
         SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -101,9 +107,12 @@ std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above) {
       plat::log::Warn(std::string("no offscreen target for captures: ") + SDL_GetError());
       return nullptr;
     }
+    capture_shrink_ = shrink;
   }
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
   if (SDL_SetRenderTarget(sdl_, capture_target_) != 0) return nullptr;
+  const float scale = 1.f / static_cast<float>(shrink);
+  SDL_RenderSetScale(sdl_, scale, scale);
   Draw(world, above);
   auto out = std::make_shared<ImageData>();
   out->width = w;
@@ -111,6 +120,7 @@ std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above) {
   out->rgba.resize(static_cast<size_t>(w) * h * 4);
   bool ok =
       SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ABGR8888, out->rgba.data(), w * 4) == 0;
+  // Leaving the target restores the window's own scale.
   SDL_SetRenderTarget(sdl_, previous);
   if (!ok) return nullptr;
   out->version = 1;

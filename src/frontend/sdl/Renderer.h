@@ -36,8 +36,9 @@ class Renderer {
 
   // Draws the roots beneath `above` (all of them when it is nullptr).
   void Draw(plat::ui::World& world, const plat::ui::Node* above = nullptr);
-  // Draws into an offscreen target at the design resolution and reads it back.
-  std::shared_ptr<plat::ui::ImageData> Capture(plat::ui::World& world, const plat::ui::Node* above);
+  // Draws into an offscreen target at 1/shrink of the design resolution and reads it back.
+  std::shared_ptr<plat::ui::ImageData> Capture(plat::ui::World& world, const plat::ui::Node* above,
+                                               int shrink = 1);
   // Drops cached textures (after a scene load, to bound memory).
   void Trim();
 
@@ -61,6 +62,7 @@ class Renderer {
   SDL_Renderer* sdl_;
   TextEngine& text_;
   SDL_Texture* capture_target_ = nullptr;
+  int capture_shrink_ = 0;
   std::map<std::string, SDL_Texture*> sprites_;
   std::set<std::string> missing_;
   struct PixelEntry {
@@ -82,8 +84,8 @@ class Renderer {
 class RendererCapture final : public plat::ui::ScreenCapture {
  public:
   RendererCapture(Renderer& r, plat::ui::World& w) : r_(r), w_(w) {}
-  std::shared_ptr<plat::ui::ImageData> Capture(const plat::ui::Node* above) override {
-    return r_.Capture(w_, above);
+  std::shared_ptr<plat::ui::ImageData> Capture(const plat::ui::Node* above, int shrink) override {
+    return r_.Capture(w_, above, shrink);
   }
 
  private:

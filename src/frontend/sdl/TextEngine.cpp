@@ -91,6 +91,24 @@ TextEngine::~TextEngine() {
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
+namespace {
+class ForwardingMeasurer final : public plat::ui::TextMeasurer {
+ public:
+  explicit ForwardingMeasurer(TextEngine& e) : e_(e) {}
+  std::vector<std::string> BreakLines(const std::string& s, float size, float w) override {
+    return e_.BreakLines(s, size, w);
+  }
+  float LineWidth(const std::string& l, float size) override { return e_.LineWidth(l, size); }
+
+ private:
+  TextEngine& e_;
+};
+}  // namespace
+
+std::unique_ptr<plat::ui::TextMeasurer> TextEngine::MakeMeasurer() {
+  return std::make_unique<ForwardingMeasurer>(*this);
+}
+
 TTF_Font* TextEngine::Font(int pixel_size) {
   pixel_size = std::max(4, pixel_size);
   if (auto it = fonts_.find(pixel_size); it != fonts_.end()) return it->second;

@@ -23,6 +23,8 @@ class TextEngine final : public plat::ui::TextMeasurer {
                                       float max_width) override;
   float LineWidth(const std::string& line, float font_size) override;
   _TTF_Font* Font(int pixel_size);
+  // A measurer for the UI world that forwards here; this engine must outlive it.
+  std::unique_ptr<plat::ui::TextMeasurer> MakeMeasurer();
   const std::string& File() const { return file_; }
 
  private:

@@ -69,15 +69,7 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world) {
   }
   TextEngine& text_engine = **text;
   Renderer renderer(sdl_renderer.get(), text_engine);
-  struct MeasurerProxy final : plat::ui::TextMeasurer {
-    TextEngine& t;
-    explicit MeasurerProxy(TextEngine& e) : t(e) {}
-    std::vector<std::string> BreakLines(const std::string& s, float size, float w) override {
-      return t.BreakLines(s, size, w);
-    }
-    float LineWidth(const std::string& l, float size) override { return t.LineWidth(l, size); }
-  };
-  world.SetTextMeasurer(std::make_unique<MeasurerProxy>(text_engine));
+  world.SetTextMeasurer(text_engine.MakeMeasurer());
   world.SetScreenCapture(std::make_unique<RendererCapture>(renderer, world));
 
   Uint64 last = SDL_GetPerformanceCounter();

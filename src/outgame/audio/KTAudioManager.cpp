@@ -21,8 +21,9 @@ void KTAudioManager::Awake() {
   SceneSingleton::Awake();
   if (IsDuplicate()) return;
   if (!SeSource || !VoiceSource || !BgmSource) {
-    plat::log::Error("KTAudioManager: its view lacks an audio player (SeSource, VoiceSource, "
-                     "BgmSource); the missing channels stay silent");
+    plat::log::Error(
+        "KTAudioManager: its view lacks an audio player (SeSource, VoiceSource, "
+        "BgmSource); the missing channels stay silent");
   }
 }
 

@@ -21,6 +21,8 @@ class PopupController;
 class PopupBase : public plat::ui::Behaviour {
  public:
   using HiddenEvent = plat::ui::Event<PopupBase&>;
+  // Classes without a view of their own are created with a path.
+  static constexpr const char* kTypeName = "PopupBase";
 
   // When true, hiding leaves the popup open.
   bool IsDisableHide = false;

@@ -47,6 +47,10 @@ float BaseScrollRect::ContentY() const {
 }
 
 float BaseScrollRect::ViewHeight() const {
+  // A list filled before its first frame has not been placed yet.
+  if (GetNode().WorldRect().h <= 0) {
+    if (plat::ui::World* w = GetNode().GetWorld()) w->Layout();
+  }
   const auto& p = GetNode().Placed();
   return p.scale.y != 0 ? GetNode().WorldRect().h / p.scale.y : 0;
 }

@@ -1,5 +1,6 @@
 #include "outgame/widgets/BlurImageFader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Components.h"
@@ -37,8 +38,11 @@ void BlurImageFader::FadeIn() {
   }
   plat::ui::World* world = GetNode().GetWorld();
   if (world && world->Capturer()) {
-    if (auto shot = world->Capturer()->Capture(&GetNode().Root())) {
-      sharp_ = plat::ui::Downscale(*shot, kDownscale);
+    if (auto shot = world->Capturer()->Capture(&GetNode().Root(), kDownscale)) {
+      // A capturer that cannot draw small gives the full size.
+      const int more =
+          shot->width / std::max(1, static_cast<int>(plat::ui::kDesignWidth) / kDownscale);
+      sharp_ = more > 1 ? plat::ui::Downscale(*shot, more) : std::move(shot);
     }
   }
   SetBlurSize(focused_size_);

@@ -19,8 +19,8 @@ Rect RectViewExtension::GetWorldRect(const Node& rt, float /*scale*/) {
 int RectViewExtension::CountCornersVisibleFrom(const Node& rect, const Node& window) {
   Rect r = rect.WorldRect();
   Rect w = window.WorldRect();
-  const std::array<Vec2, 4> corners = {
-      Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}};
+  const std::array<Vec2, 4> corners = {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h},
+                                       Vec2{r.x + r.w, r.y + r.h}};
   int n = 0;
   for (Vec2 c : corners) n += w.Contains(c) ? 1 : 0;
   return n;

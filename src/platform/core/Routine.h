@@ -132,7 +132,13 @@ struct Seconds {
 struct Until {
   std::function<bool()> pred;
   explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
-  bool await_ready() const { return pred(); }
+  // The predicate is dropped once read, so a compiler that destroys the awaitable twice
+  // (GCC 12 with temporaries in co_await) finds nothing left to free.
+  bool await_ready() {
+    bool ready = pred && pred();
+    if (ready) pred = nullptr;
+    return ready;
+  }
   void await_suspend(Routine::Handle h) noexcept;
   void await_resume() const noexcept {}
 };

@@ -120,6 +120,9 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
     curl_off_t cl = -1;
     curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
     t->expected = cl;
+    // One allocation for the whole body instead of repeated growth.
+    if (!t->file && cl > 0 && cl < (int64_t{1} << 31))
+      t->response.body.reserve(static_cast<size_t>(cl));
   }
   if (t->md5) EVP_DigestUpdate(t->md5.get(), data, len);
   if (t->file) {
@@ -169,6 +172,12 @@ HttpClient* HttpClient::Current() {
 
 size_t HttpClient::InFlight() const {
   return impl_->active.size();
+}
+
+void HttpClient::WaitForActivity(double max_seconds) {
+  if (impl_->active.empty() || max_seconds <= 0) return;
+  int numfds = 0;
+  curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(max_seconds * 1000), &numfds);
 }
 
 RequestHandle HttpClient::Send(Request request, Completion done) {

@@ -94,6 +94,9 @@ class HttpClient {
   // Advances every transfer without waiting. Called once a frame by the engine.
   void Poll();
   size_t InFlight() const;
+  // Sleeps until a transfer has something to do or `max_seconds` passed; a front end may call
+  // it between frames instead of sleeping blindly. Returns at once with nothing in flight.
+  void WaitForActivity(double max_seconds);
 
   // Internal; public so requests can reach it.
   struct Impl;

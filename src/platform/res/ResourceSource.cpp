@@ -1,7 +1,6 @@
 #include "platform/res/ResourceSource.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace plat::res {
 
@@ -56,10 +55,29 @@ bool IsSafeRelativePath(std::string_view path) {
 }
 
 std::optional<Bytes> ReadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  // One read into a buffer of the file's size; byte-wise stream iteration was the bottleneck of
+  // bundle loading and the content server.
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return std::nullopt;
+  Bytes data;
+  bool ok = true;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    std::rewind(f);
+  }
+  uint8_t chunk[65536];
+  for (;;) {
+    size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    data.insert(data.end(), chunk, chunk + n);
+    if (n < sizeof chunk) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  std::fclose(f);
+  // A folder opens but cannot be read.
+  if (!ok) return std::nullopt;
   return data;
 }
 

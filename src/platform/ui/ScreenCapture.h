@@ -12,9 +12,10 @@ struct ImageData;
 class ScreenCapture {
  public:
   virtual ~ScreenCapture() = default;
-  // Draws the roots beneath `above` (every root when it is nullptr) at the design resolution,
-  // as they would look on screen this frame, and returns the pixels; nullptr on failure.
-  virtual std::shared_ptr<ImageData> Capture(const Node* above) = 0;
+  // Draws the roots beneath `above` (every root when it is nullptr) as they would look on
+  // screen this frame, at 1/`shrink` of the design resolution (effects that blur need no
+  // more, and drawing small is much cheaper), and returns the pixels; nullptr on failure.
+  virtual std::shared_ptr<ImageData> Capture(const Node* above, int shrink = 1) = 0;
 };
 
 }  // namespace plat::ui

@@ -108,8 +108,9 @@ Canvas Panorama(int period) {
     float cx = section * i + section / 2;
     Rgba col = BrotherColor(i + 1);
     House(c, cx - 90, 760, 180, kCream.Scaled(shade), col.Scaled(shade), period == 2);
-    c.Line({cx + 120, 760}, {cx + 120, 560}, 8, kInk.Scaled(1.3f));
-    c.Polygon({{cx + 124, 560}, {cx + 210, 590}, {cx + 124, 620}}, col);
+    // Kept inside the brother's sixth, so nothing is cut where the panorama repeats.
+    c.Line({cx + 110, 760}, {cx + 110, 560}, 8, kInk.Scaled(1.3f));
+    c.Polygon({{cx + 114, 560}, {cx + 160, 590}, {cx + 114, 620}}, col);
   }
   c.Rect(0, 760, 2048, 134, Rgba::Hex("#c8b08a").Scaled(shade));
   return c;

@@ -185,6 +185,7 @@ class DemoController final : public Behaviour {
 
 void Register() {
   Lark::RegisterOutgameViews();
+  RegisterCharacterDemo();
   Templates::RegisterBehaviour<DemoController>("DemoController");
 }
 

@@ -21,7 +21,13 @@ int ArtCommand(const std::vector<std::string>& args);
 // `master --source DIR --out DIR [--key 0..255]`: the master table sources into the version and
 // game archives.
 int MasterCommand(const std::vector<std::string>& args);
-// sounds OUTDIR: the placeholder sounds of every BGM and SE name, as WAVE files.
+// `bundles ...`: resource folders to scrambled bundles and their manifests.
+int RunBundles(const std::vector<std::string>& args);
+// `sounds OUTDIR`: placeholder sounds for every BGM and SE name, as WAVE files.
 int Sounds(const std::vector<std::string>& args);
+
+// `lint SCENARIO_DIR [--resources DIR]... [--list-assets]`: checks a scenario set before it
+// ships, or lists the pictures and sounds it names.
+int RunLint(const std::vector<std::string>& args);
 
 }  // namespace lark::pack

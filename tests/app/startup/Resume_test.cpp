@@ -4,7 +4,9 @@
 #include "app/KTGameManager.h"
 #include "app/KTTimeUtil.h"
 #include "app/SceneLoader.h"
+#include "app/Service.h"
 #include "data/KTDataManager.h"
+#include "game/TutorialService.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
@@ -25,7 +27,8 @@ class Resume : public ::testing::Test {
     ASSERT_TRUE(f.ReachTitle());
     ASSERT_TRUE(f.Press("tapToStart"));
     ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
-    KD::M().PlayerEntity.Value().TutorialPhase = 5;
+    ASSERT_NE(Service::Tutorial(), nullptr);
+    Service::Tutorial()->SetMainPhase(TutorialPhase::Finish);
     f.World().Scenes().Register("Outgame",
                                 [] { return std::make_unique<plat::ui::Node>("Outgame"); });
     LarkSceneLoader::Load(SceneDef::Outgame);
@@ -75,7 +78,7 @@ TEST_F(Resume, AtTheBoundarySecondTheDayHasNotChanged) {
   EXPECT_FALSE(KM::I().IsDateUpdated(true));
   KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNow() - 1;
   EXPECT_TRUE(KM::I().IsDateUpdated(true));
-  KD::M().PlayerEntity.Value().TutorialPhase = 2;
+  Service::Tutorial()->SetMainPhase(TutorialPhase::Home);
   EXPECT_FALSE(KM::I().IsDateUpdated(true));
   EXPECT_TRUE(KM::I().IsDateUpdated(false));
 }

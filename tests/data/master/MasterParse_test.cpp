@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/master/KTParseManager.h"
@@ -20,7 +20,7 @@ using master::TableLists;
 
 std::vector<std::string> Texts(const std::vector<master::FieldValue>& column) {
   std::vector<std::string> out;
-  for (const auto& v : column) out.push_back(v.value_or("<NULL>"));
+  for (const auto& v : column) out.push_back(v.Text() ? *v.Text() : "<NULL>");
   return out;
 }
 

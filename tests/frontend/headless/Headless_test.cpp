@@ -24,7 +24,7 @@ struct DemoFixture : ::testing::Test {
     plat::res::SetLoader(
         [src](std::string_view p, plat::res::AssetType t) { return src->Read(p, t); });
     demo::Register();
-    ASSERT_TRUE(world.Scenes().LoadNow("Demo"));
+    ASSERT_TRUE(world.Scenes().LoadNow("DemoCharacters"));
     auto h = Headless::Open(engine, world);
     ASSERT_TRUE(h) << h.error();
     headless = std::move(h.value());
@@ -85,11 +85,12 @@ TEST_P(ScriptErrors, FailWithTheLineAndWhatWasThere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     ::testing::Values(ScriptErrorCase{"frames 1\nfly away\n", "s.txt:2: fly away"},
-                      ScriptErrorCase{"tap openButon\n", "Nearest names: Demo/openButton"},
+                      ScriptErrorCase{"tap openButon\n",
+                                      "Nearest names: DemoCharacters/openButton"},
                       ScriptErrorCase{"wait soon\n", "expected SECONDS, got 'soon'"},
                       ScriptErrorCase{"expect-screen-text 存在しない\n", "Texts on screen:"},
                       ScriptErrorCase{"tap openButton\nwait 0.5\ntap openButton\n",
-                                      "covered by 'Demo/popupLayer/DemoPopup'"},
+                                      "covered by 'DemoCharacters/popupLayer/DemoPopup'"},
                       ScriptErrorCase{"wait-for-text 終わり 0.2\n", "did not show within 0.2 s"}));
 
 }  // namespace

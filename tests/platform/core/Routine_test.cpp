@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -197,7 +199,11 @@ TEST(Routine, AwaitsWorkOnThePool) {
   RoutineRunner runner;
   int out = 0;
   runner.Start(AwaitWorker(engine, &out));
-  for (int i = 0; i < 1000 && out == 0; ++i) engine.Step(kFrame);
+  // The worker needs real time to run; frames alone can outpace it on a busy machine.
+  for (int i = 0; i < 5000 && out == 0; ++i) {
+    engine.Step(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_EQ(out, 42);
 }
 

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/res/ResourceSource.h"
 #include "platform/skeleton/PoseRasterizer.h"
@@ -17,13 +20,15 @@ namespace skel = plat::skel;
 class CharacterArtTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = ::testing::TempDir() + "/lark_character_art";
+    // One folder per process: ctest runs the cases of this suite side by side.
+    root_ = ::testing::TempDir() + "/lark_character_art_" + std::to_string(::getpid());
     std::filesystem::remove_all(root_);
     for (const auto& c : Lark::art::Characters()) {
       auto r = Lark::art::WriteCharacter(c, root_);
       ASSERT_TRUE(r.ok()) << r.error();
     }
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
   void SetUp() override {
     auto source = std::make_shared<plat::res::FolderSource>(root_);
     plat::res::SetLoader(

@@ -1,0 +1,177 @@
+// A diff download of 1,000 files of 200 KB from lark-devserver on loopback (MD5 checks and
+// writes included) against curl --parallel --parallel-max 10 fetching the same files to disk;
+// and loading 500 assets by path from built-in bundles.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "delivery/AssetBundleDefine.h"
+#include "delivery/AssetBundleResourcesBuiltIn.h"
+#include "delivery/HogeUtil.h"
+#include "delivery/KTResourceCommon.h"
+#include "delivery/agent/Define.h"
+#include "delivery/agent/Hoge.h"
+#include "delivery/agent/RuntimeUtil.h"
+#include "delivery/agent/VersionBasedDownloader.h"
+#include "lark/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RoutineRunner.h"
+#include "platform/net/HttpClient.h"
+#include "platform/res/Bundle.h"
+#include "platform/res/Scramble.h"
+#include "support/LoopbackServer.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/pack/BundlePacker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace agent = halcyon::AssetBundleAgent;
+constexpr int kFiles = 1000;
+constexpr size_t kFileSize = 200 * 1024;
+const int32_t kKey = lark::build::kAbCryptKey;
+
+void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// One served version of 1,000 random files, with its two manifests.
+struct Content {
+  larktest::TempDir dir;
+  std::vector<std::string> names;
+  Content() {
+    fs::path root = fs::path(dir.Path()) / "resources/prd/bench/Android";
+    std::mt19937 rng(7);
+    std::string md5 = "{";
+    plat::res::BundleManifest manifest;
+    for (int i = 0; i < kFiles; ++i) {
+      std::string name = "bundles/b" + std::to_string(i / 100) + "/f" + std::to_string(i) + "__ktd";
+      std::vector<uint8_t> data(kFileSize);
+      for (auto& b : data) b = static_cast<uint8_t>(rng());
+      WriteBytes(root / name, data);
+      md5 += (i ? "," : "") + std::string("\"") + name + "\":\"" +
+             agent::RuntimeUtil::Md5Hex(data.data(), data.size()) + "," +
+             std::to_string(data.size()) + "\"";
+      manifest.Add(name, {});
+      names.push_back(name);
+    }
+    md5 += "}";
+    WriteBytes(root / "KTMap",
+               plat::res::Scramble(std::vector<uint8_t>(md5.begin(), md5.end()), kKey));
+    plat::res::BundleWriter w;
+    w.SetManifest(manifest);
+    WriteBytes(root / "Map", plat::res::Scramble(w.Finish(), kKey));
+  }
+};
+
+Content& Shared() {
+  static Content c;
+  return c;
+}
+
+struct Server {
+  larktest::TempDir state;
+  lark::devserver::DevServer server;
+  Server() : server({Shared().dir.Path(), state.Path(), 0}) {
+    server.AddStandardModules();
+    (void)server.Start();
+  }
+};
+
+void BM_DiffDownload(benchmark::State& st) {
+  Server s;
+  agent::Hoge::HogeInt = kKey;
+  for (auto _ : st) {
+    larktest::TempDir data;
+    agent::Define::SetPersistentDataPath(data.Path());
+    plat::Engine engine;
+    auto& http = plat::net::HttpClient::InstallInto(engine);
+    agent::VersionBasedDownloader dl(http);
+    bool finished = false, failed = false;
+    dl.OnDownloadFinished = [&] { finished = true; };
+    dl.OnErrorOccured = [&] { failed = true; };
+    dl.Initialize("bench", s.server.BaseUrl() + "resources/prd/");
+    // A frame loop that waits for the network between frames, as a front end does.
+    auto frame = [&] {
+      engine.Step(1.0 / 60);
+      http.WaitForActivity(1.0 / 60);
+    };
+    while (dl.State() != agent::DownlaoderState::IsReady && !failed) frame();
+    dl.StartDownloadProcess();
+    while (!finished && !failed) frame();
+    if (failed || dl.DownloadedCount != kFiles) st.SkipWithError("the download failed");
+  }
+  st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize));
+}
+BENCHMARK(BM_DiffDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_CurlParallel(benchmark::State& st) {
+  Server s;
+  for (auto _ : st) {
+    larktest::TempDir out;
+    std::string config = out / "urls.txt";
+    {
+      std::ofstream cfg(config);
+      std::string base = s.server.BaseUrl() + "resources/prd/bench/Android/";
+      for (size_t i = 0; i < Shared().names.size(); ++i)
+        cfg << "url = \"" << base << Shared().names[i] << "\"\noutput = \"" << out.Path() << "/f"
+            << i << "\"\n";
+    }
+    // Only paths made here go into the command.
+    std::string cmd = "curl --parallel --parallel-max 10 -s -f -K '" + config + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) st.SkipWithError("curl failed");
+  }
+  st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize));
+}
+BENCHMARK(BM_CurlParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_LoadBuiltin500(benchmark::State& st) {
+  larktest::TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 500; ++i) {
+    std::string p = "Images/Bench/g" + std::to_string(i / 50) + "/img" + std::to_string(i);
+    std::ofstream(dir / "src/placeholder", std::ios::app);
+    fs::create_directories(fs::path(dir / ("src/" + p)).parent_path());
+    std::ofstream(dir / ("src/" + p + ".png"), std::ios::binary)
+        << std::string(4096, char('a' + i % 26));
+    paths.push_back(p);
+  }
+  fs::remove(dir / "src/placeholder");
+  lark::pack::PackOptions o;
+  o.sources = {dir / "src"};
+  o.out = dir / "package/AssetBundles/Android";
+  o.manifest_name = "LocalMap";
+  o.md5_name = "LocalKTMap";
+  o.key = kKey;
+  if (!lark::pack::PackBundles(o)) st.SkipWithError("packing failed");
+  Lark::AssetBundleDefine::Configure(dir / "data", dir / "package");
+  plat::Engine engine;
+  auto& loader = Lark::AssetBundleResourcesBuiltIn::I();
+  {
+    plat::RoutineRunner runner;
+    runner.Start(loader.Initialize());
+    while (runner.Count() > 0) engine.Step(1.0 / 60);
+  }
+  for (auto _ : st) {
+    loader.UnloadAll(false);  // every iteration reads and opens the 500 bundles again
+    for (const auto& p : paths) {
+      auto b = Lark::KTResourceCommon::Load(p, plat::res::AssetType::Image,
+                                            Lark::AssetLoadType::BuiltInEncrypt);
+      if (!b) st.SkipWithError("an asset did not load");
+      benchmark::DoNotOptimize(b);
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * 500);
+  Lark::KTResourceCommon::Reset();
+}
+BENCHMARK(BM_LoadBuiltin500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+// The game's storage names for bundles: downloaded ones under the persistent data directory,
+// built-in ones in the package.
+#pragma once
+
+#include <string>
+
+namespace Lark {
+
+struct AssetBundleDefine {
+  static constexpr const char* AssetStorageDirectory = "___data/";
+  static constexpr const char* ManifestFileName = "Map";
+  static constexpr const char* MD5ManifestFileName = "KTMap";
+  static constexpr const char* BuiltInManifestFileName = "LocalMap";
+  static constexpr const char* BuiltInMD5ManifestFileName = "LocalKTMap";
+  static constexpr const char* AssetBundleSuffix = "__ktd";
+  static constexpr const char* AssetBundleScenePrefix = "scene__";
+  static constexpr const char* AssetBundleTexturePackerPrefix = "t_p__";
+
+  // Set by the boot before first use: the persistent data directory and the package's
+  // streaming-assets directory.
+  static void Configure(const std::string& persistent_data_dir, const std::string& streaming_dir);
+  static const std::string& StorageRootPath();
+  static const std::string& BuiltInRootPath();
+  static std::string LocalManifestPath() { return StorageRootPath() + ManifestFileName; }
+  static std::string LocalMD5ManifestPath() { return StorageRootPath() + MD5ManifestFileName; }
+  static std::string BuiltInManifestPath() { return BuiltInRootPath() + BuiltInManifestFileName; }
+  static std::string BuiltInMD5ManifestPath() {
+    return BuiltInRootPath() + BuiltInMD5ManifestFileName;
+  }
+
+  // The bundle holding resource path P: lower-case(P + "__ktd"); its asset: the last component.
+  static std::string BundleNameOf(const std::string& resource_path);
+  static std::string AssetNameOf(const std::string& bundle_name);
+  static std::string SceneBundleName(const std::string& scene);
+};
+
+}  // namespace Lark

@@ -1,0 +1,99 @@
+#include "delivery/AssetBundleResources.h"
+
+#include <filesystem>
+
+#include "delivery/AssetBundleDefine.h"
+#include "delivery/AssetBundleResourcesBuiltIn.h"
+#include "delivery/AssetBundleUtil.h"
+#include "delivery/AssetBundleUtilBuiltIn.h"
+#include "delivery/DeliveryHost.h"
+#include "delivery/HogeUtil.h"
+#include "delivery/agent/RuntimeUtil.h"
+#include "platform/core/Engine.h"
+#include "platform/core/WorkerPool.h"
+#include "platform/res/ResourceSource.h"
+
+namespace Lark {
+
+namespace {
+std::unique_ptr<AssetBundleResources>& DlSlot() {
+  static std::unique_ptr<AssetBundleResources> p;
+  return p;
+}
+std::unique_ptr<AssetBundleResourcesBuiltIn>& BuiltInSlot() {
+  static std::unique_ptr<AssetBundleResourcesBuiltIn> p;
+  return p;
+}
+bool AssetBundleMode() {
+  auto& h = DeliveryHost::I();
+  return h.IsAssetBundleMode && h.IsAssetBundleMode();
+}
+}  // namespace
+
+AssetBundleResources& AssetBundleResources::I() {
+  if (!DlSlot()) DlSlot().reset(new AssetBundleResources());
+  return *DlSlot();
+}
+void AssetBundleResources::Reset() {
+  DlSlot().reset();
+}
+
+void AssetBundleResources::Initialize(const OnFailed& on_failed) {
+  if (!AssetBundleMode() || Initialized) return;
+  UnloadAll(false);
+  LoadedABCache.emplace();
+  auto bundle = AssetBundleUtil::LoadLocalManifestBundle();
+  if (!Adopt(std::move(bundle))) {
+    if (on_failed) on_failed();
+  }
+}
+
+std::shared_ptr<plat::res::Bundle> AssetBundleResources::LoadAssetBundleFromStorage(
+    const std::string& name, const OnFailed& on_failed) {
+  return OpenScrambled(AssetBundleDefine::StorageRootPath() + name, on_failed);
+}
+
+AssetBundleResourcesBuiltIn& AssetBundleResourcesBuiltIn::I() {
+  if (!BuiltInSlot()) BuiltInSlot().reset(new AssetBundleResourcesBuiltIn());
+  return *BuiltInSlot();
+}
+void AssetBundleResourcesBuiltIn::Reset() {
+  BuiltInSlot().reset();
+}
+
+plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
+  UnloadAll(false);
+  LoadedABCache.emplace();
+  UnloadManifestBundle();
+  std::string path = AssetBundleDefine::BuiltInManifestPath();
+  std::optional<plat::res::Bytes> bytes;
+  if (auto* engine = plat::Engine::Current()) {
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    auto read = [path] { return plat::res::ReadFile(path); };
+    auto pending = engine->Workers().Run(read);
+    bytes = co_await pending;
+  } else {
+    bytes = plat::res::ReadFile(path);
+  }
+  if (bytes && Adopt(AssetBundleUtilBuiltIn::ExtractDecryptedAssetBundle(*bytes))) co_return;
+  if (on_failed) on_failed();
+}
+
+std::shared_ptr<plat::res::Bundle> AssetBundleResourcesBuiltIn::LoadAssetBundleFromStorage(
+    const std::string& name, const OnFailed& on_failed) {
+  std::string file = AssetBundleDefine::StorageRootPath() + name;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    AssetBundleUtilBuiltIn::CreateDirectoryFromFilePath(file);
+    // The copy is made only from a complete read, through a temporary name.
+    auto packaged = plat::res::ReadFile(AssetBundleDefine::BuiltInRootPath() + name);
+    if (!packaged ||
+        !halcyon::AssetBundleAgent::RuntimeUtil::WriteFileAtomically(file, *packaged)) {
+      if (on_failed) on_failed();
+      return nullptr;
+    }
+  }
+  return OpenScrambled(file, on_failed);
+}
+
+}  // namespace Lark

@@ -1,0 +1,34 @@
+#include "delivery/HogeUtil.h"
+
+#include "lark/BuildSettings.h"
+#include "platform/res/Scramble.h"
+
+namespace Lark {
+
+namespace {
+struct KeyState {
+  std::function<int32_t()> source;
+  int32_t key = 0;
+};
+KeyState& State() {
+  static KeyState s;
+  return s;
+}
+}  // namespace
+
+void HogeUtil::SetKeySource(std::function<int32_t()> source) {
+  State().source = std::move(source);
+  State().key = 0;
+}
+
+int32_t HogeUtil::HogeInt() {
+  auto& s = State();
+  if (s.key == 0) s.key = s.source ? s.source() : lark::build::kAbCryptKey;
+  return s.key;
+}
+
+std::vector<uint8_t> HogeUtil::DeHoge(const std::vector<uint8_t>& source) {
+  return plat::res::Scramble(source, HogeInt());
+}
+
+}  // namespace Lark

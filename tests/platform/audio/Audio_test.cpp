@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/RecordingDevice.h"
+#include "platform/audio/Wav.h"
+
+namespace {
+
+using plat::audio::ParseWav;
+
+TEST(Wav, EncodedFilesParseBackWithTheirLength) {
+  std::vector<int16_t> samples(22050 * 2, 100);  // one second of stereo
+  auto wav = plat::audio::EncodeWav16(samples, 2, 22050);
+  auto info = ParseWav(wav);
+  ASSERT_TRUE(info) << info.error();
+  EXPECT_EQ(info->channels, 2);
+  EXPECT_EQ(info->sample_rate, 22050);
+  EXPECT_DOUBLE_EQ(info->Seconds(), 1.0);
+}
+
+TEST(Wav, BadFilesAreRefused) {
+  auto good = plat::audio::EncodeWav16(std::vector<int16_t>(100), 1, 22050);
+  std::vector<std::vector<uint8_t>> bad = {
+      {}, {'R', 'I', 'F', 'F'}, std::vector<uint8_t>(good.begin(), good.begin() + 20)};
+  auto not_pcm = good;
+  not_pcm[20] = 3;
+  bad.push_back(not_pcm);
+  auto no_rate = good;
+  no_rate[24] = no_rate[25] = no_rate[26] = no_rate[27] = 0;
+  bad.push_back(no_rate);
+  for (const auto& b : bad) EXPECT_FALSE(ParseWav(b)) << b.size() << " bytes";
+  // A cut-off data chunk plays what there is.
+  auto cut = std::vector<uint8_t>(good.begin(), good.end() - 50);
+  auto info = ParseWav(cut);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->data_bytes, 150u);
+}
+
+TEST(RecordingDevice, SoundsEndAfterTheirLengthUnlessLooping) {
+  plat::audio::RecordingDevice d;
+  auto clip = std::make_shared<plat::audio::AudioClip>();
+  clip->path = "a";
+  clip->seconds = 0.1;
+  auto once = d.Start(clip, 1, false), loop = d.Start(clip, 0.5f, true);
+  d.Update(0.05);
+  EXPECT_TRUE(d.IsPlaying(once));
+  d.SetPaused(once, true);
+  d.Update(0.1);
+  EXPECT_FALSE(d.IsPlaying(once));
+  d.SetPaused(once, false);
+  d.Update(0.06);
+  EXPECT_FALSE(d.IsPlaying(once)) << "ended";
+  EXPECT_TRUE(d.IsPlaying(loop));
+  d.Stop(loop);
+  EXPECT_FALSE(d.IsPlaying(loop));
+  EXPECT_EQ(d.Start(nullptr, 1, false), 0u);
+}
+
+}  // namespace
