@@ -1,0 +1,95 @@
+#include "tools/devserver/MasterRoutes.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "data/SecureStoreUtility.h"
+#include "data/master/ServerTimeData.h"
+#include "lark/BuildSettings.h"
+#include "platform/savefile/SaveFile.h"
+#include "support/LoopbackServer.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/Faults.h"
+
+namespace lark::devserver {
+namespace {
+
+struct MasterServer : ::testing::Test {
+  MasterServer() {
+    std::filesystem::create_directories(content / "master/prd");
+    std::ofstream(content / "master/prd/version.json.encrypted.zip") << "VERSION";
+    std::ofstream(content / "master/prd/game.json.encrypted.zip") << "GAME";
+    DevServer::Options o;
+    o.content_dir = content.string();
+    o.state_dir = state.Path();
+    server = std::make_unique<DevServer>(o);
+    server->AddStandardModules();
+    auto port = server->Start();
+    EXPECT_TRUE(port);
+    client = std::make_unique<httplib::Client>("127.0.0.1", *port);
+  }
+  larktest::TempDir dir, state;
+  std::filesystem::path content = std::filesystem::path(dir.Path()) / "content";
+  std::unique_ptr<DevServer> server;
+  std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(MasterServer, ServesTheTwoArchivesAndNothingElse) {
+  auto v = client->Get("/master/prd/version.json.encrypted.zip");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->status, 200);
+  EXPECT_EQ(v->body, "VERSION");
+  auto g = client->Get("/master/prd/game.json.encrypted.zip");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->body, "GAME");
+  auto other = client->Get("/master/prd/../../etc/passwd");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 404);
+}
+
+TEST_F(MasterServer, TimeIsSealedAndMaintenanceFollowsTheSwitch) {
+  auto r = client->Get("/api/ast");
+  ASSERT_TRUE(r);
+  auto j = nlohmann::json::parse(r->body);
+  EXPECT_FALSE(j["mn"].get<bool>());
+  // The game's packaged keys open it.
+  const std::string pkg =
+      std::filesystem::absolute(std::string(lark::build::kPackageDir) + "/Data").string();
+  plat::savefile::Store store(pkg);
+  auto tag = [&](const char* t) {
+    return store
+        .GetString(pkg + "/Data.bytes?tag=" + t +
+                   "&encrypt=true&password=" + lark::build::kDataFilePassword)
+        .value_or("");
+  };
+  auto t = Lark::ParseServerTimeData(r->body, tag(Lark::SecureStoreUtility::kServerTimeKeyTag),
+                                     tag(Lark::SecureStoreUtility::kServerTimeIVTag));
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_GT(t->seconds, 1'700'000'000);
+  std::ofstream(std::filesystem::path(state.Path()) / "maintenance") << "";
+  r = client->Get("/api/ast");
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(nlohmann::json::parse(r->body)["mn"].get<bool>());
+}
+
+TEST_F(MasterServer, FaultsApplyPerPath) {
+  auto f = ParseFault("/master/prd/game.json.encrypted.zip=status:503*1");
+  ASSERT_TRUE(f);
+  server->faults().Set(f->first, f->second);
+  auto g = client->Get("/master/prd/game.json.encrypted.zip");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->status, 503);
+  auto v = client->Get("/master/prd/version.json.encrypted.zip");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->status, 200);
+  g = client->Get("/master/prd/game.json.encrypted.zip");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->status, 200);
+}
+
+}  // namespace
+}  // namespace lark::devserver
