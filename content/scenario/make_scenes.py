@@ -21,7 +21,7 @@ def scene(b, key, name, c, s):
     label = f"{b}_c{c}_s{s}"
     rows = [row("*" + label), row("Bg", BACKGROUNDS[(b * 9 + c * 5 + s) % 12], "0.5")]
     if s == 1:
-        rows.append(row("Bgm", "Sound/Bgm/story", "1"))
+        rows.append(row("Bgm", "larkStory/Sound/BGM/story_01", "1"))
         rows.append(row("ShowTitle"))
     rows.append(row("Chara", key, f"Images/Common/charaImg_{b:02d}", "center"))
     if c <= 7:

@@ -38,6 +38,13 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// View templates: the Prefabs tree and the character templates beside the skeleton folders.
+bool IsTemplatePath(const std::string& path) {
+  const std::string chara = "larkStory/Texture/Character/";
+  return path.starts_with("Prefabs/") ||
+         (path.starts_with(chara) && path.find('/', chara.size()) == std::string::npos);
+}
+
 Resource Classify(const std::string& rel, const fs::path& file) {
   Resource r;
   r.file = file;
@@ -63,7 +70,7 @@ Resource Classify(const std::string& rel, const fs::path& file) {
   else if (ext == ".tsv" || ext == ".txt")
     r.type = AssetType::Text;
   else if (ext == ".json")
-    r.type = rel.starts_with("Prefabs/") ? AssetType::Template : AssetType::Text;
+    r.type = IsTemplatePath(r.path) ? AssetType::Template : AssetType::Text;
   return r;
 }
 
@@ -148,6 +155,41 @@ void CollectStrings(const nlohmann::json& j, std::set<std::string>& out) {
   }
 }
 
+std::string ParentFolder(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+using ResourceMap = std::map<std::string, Resource>;
+
+// The resource paths a JSON resource names: exact paths, and the files of a folder it names.
+plat::Result<std::set<std::string>> DependencyPaths(
+    const Resource& r, const ResourceMap& all,
+    const std::map<std::string, std::vector<std::string>>& folders) {
+  std::set<std::string> deps;
+  if (r.kind != Resource::Kind::Plain || r.file.extension() != ".json") return deps;
+  auto data = ReadAll(r.file);
+  if (!data) return Fail(data.error());
+  auto j = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
+  if (j.is_discarded()) {
+    if (r.type == AssetType::Template)
+      return Fail(r.file.string() + ": the template is not valid JSON");
+    return deps;  // a text asset that merely looks like JSON
+  }
+  std::set<std::string> strings;
+  CollectStrings(j, strings);
+  for (const auto& s : strings) {
+    if (s != r.path && all.count(s)) deps.insert(s);
+    if (s.empty() || s.back() != '/') continue;
+    if (auto it = folders.find(s); it != folders.end()) {
+      for (const auto& p : it->second) {
+        if (p != r.path) deps.insert(p);
+      }
+    }
+  }
+  return deps;
+}
+
 plat::Result<void> WriteOut(const fs::path& file, const Bytes& bytes) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
@@ -158,26 +200,57 @@ plat::Result<void> WriteOut(const fs::path& file, const Bytes& bytes) {
 
 plat::Result<PackReport> PackBundles(const PackOptions& o) {
   if (o.sources.empty() || o.out.empty()) return Fail("give at least one --src and an --out");
-  std::map<std::string, Resource> resources;  // by resource path
-  for (const auto& src : o.sources) {
+  ResourceMap resources;  // by resource path
+  auto scan = [&](const std::string& src, bool fallback) -> plat::Result<void> {
     std::error_code ec;
     if (!fs::is_directory(src, ec)) return Fail(src + " is not a folder");
+    ResourceMap found;
     for (auto it = fs::recursive_directory_iterator(src, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (ec) return Fail("cannot list " + src + ": " + ec.message());
       if (!it->is_regular_file()) continue;
       std::string rel = fs::relative(it->path(), src).generic_string();
+      // Left behind by a generator that was stopped half-way.
+      if (fallback && EndsWith(rel, ".tmp")) continue;
       Resource r = Classify(rel, it->path());
       if (!plat::res::IsSafeRelativePath(r.path)) return Fail("unusable resource name: " + rel);
-      resources[r.path] = r;
+      found[r.path] = r;
     }
+    for (auto& [path, r] : found) {
+      if (fallback)
+        resources.emplace(path, std::move(r));
+      else
+        resources[path] = std::move(r);
+    }
+    return {};
+  };
+  for (const auto& src : o.sources) {
+    if (auto r = scan(src, false); !r) return Fail(r.error());
+  }
+  for (const auto& src : o.fallbacks) {
+    if (auto r = scan(src, true); !r) return Fail(r.error());
+  }
+
+  std::map<std::string, std::vector<std::string>> folders;  // "a/b/" -> its files' paths
+  for (const auto& [path, r] : resources) folders[ParentFolder(path)].push_back(path);
+  std::map<std::string, std::set<std::string>> deps_of;
+  for (const auto& [path, r] : resources) {
+    auto deps = DependencyPaths(r, resources, folders);
+    if (!deps) return Fail(deps.error());
+    deps_of[path] = std::move(*deps);
   }
   if (!o.only.empty()) {
-    std::map<std::string, Resource> kept;
+    ResourceMap kept;
+    std::vector<std::string> todo;
     for (const auto& p : o.only) {
-      auto it = resources.find(p);
-      if (it == resources.end()) return Fail("listed resource not found: " + p);
-      kept.insert(*it);
+      if (!resources.count(p)) return Fail("listed resource not found: " + p);
+      todo.push_back(p);
+    }
+    while (!todo.empty()) {
+      std::string p = std::move(todo.back());
+      todo.pop_back();
+      if (!kept.insert(*resources.find(p)).second) continue;
+      for (const auto& d : deps_of[p]) todo.push_back(d);
     }
     resources = std::move(kept);
   }
@@ -203,15 +276,9 @@ plat::Result<PackReport> PackBundles(const PackOptions& o) {
                                  : r->kind == Resource::Kind::Tone ? GenerateTone(r->file)
                                                                    : ReadAll(r->file);
       if (!data) return Fail(data.error());
-      if (r->type == AssetType::Template) {
-        auto j = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
-        if (j.is_discarded()) return Fail(r->file.string() + ": the template is not valid JSON");
-        std::set<std::string> strings;
-        CollectStrings(j, strings);
-        for (const auto& s : strings) {
-          auto it = bundle_of_path.find(s);
-          if (it != bundle_of_path.end() && it->second != name) deps.insert(it->second);
-        }
+      for (const auto& d : deps_of[r->path]) {
+        auto it = bundle_of_path.find(d);
+        if (it != bundle_of_path.end() && it->second != name) deps.insert(it->second);
       }
       auto added = w.Add(Lark::AssetBundleDefine::AssetNameOf(name), r->type, std::move(*data));
       if (!added) return Fail(r->file.string() + ": " + added.error());

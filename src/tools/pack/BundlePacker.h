@@ -4,7 +4,9 @@
 //
 // A resource is a file under a source folder; its path is the file's relative path without the
 // extension. "X.image.json" and "X.tone.json" describe a generated picture or sound at path X.
-// A view template depends on every resource whose path appears as a string in it.
+// A JSON resource (a view template, a skeleton) depends on every resource whose path appears as
+// a string in it, and on every resource under a folder it names ("…/chara01/"). With an --only
+// list, what the listed resources depend on is packed too.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,8 @@ namespace lark::pack {
 
 struct PackOptions {
   std::vector<std::string> sources;  // later folders replace files of earlier ones
+  // Consulted only for paths no source folder has (the build's generated resources).
+  std::vector<std::string> fallbacks;
   std::string out;
   std::vector<std::string> only;  // resource paths to pack; empty = all
   std::string manifest_name = "Map";

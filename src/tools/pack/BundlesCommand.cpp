@@ -1,5 +1,6 @@
-// lark-pack bundles --src DIR [--src DIR...] --out DIR [--only LISTFILE]
+// lark-pack bundles --src DIR [--src DIR...] [--fallback DIR...] --out DIR [--only LISTFILE]
 //                   [--manifest-name Map] [--md5-name KTMap]
+// A --fallback folder (the build's generated resources) fills only paths no --src folder has.
 // The scrambling key is the build's setting, never an argument, so it stays out of build logs.
 #include <fstream>
 #include <iostream>
@@ -22,6 +23,8 @@ int RunBundles(const std::vector<std::string>& args) {
     const std::string& v = args[++i];
     if (a == "--src") {
       o.sources.push_back(v);
+    } else if (a == "--fallback") {
+      o.fallbacks.push_back(v);
     } else if (a == "--out") {
       o.out = v;
     } else if (a == "--manifest-name") {

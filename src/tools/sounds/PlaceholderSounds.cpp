@@ -76,6 +76,35 @@ std::vector<Placeholder> MakePlaceholders() {
   out.push_back(
       {voice + "sample_voice",
        Render(0.8, {{0, 0.4, 196, 0.5}, {0, 0.4, 392, 0.2}, {0.35, 0.45, 220, 0.5}}, -0.2)});
+
+  // What the sample scenarios play: the prologue's theme, its two effects and the voiced lines.
+  out.push_back({bgm + "prologue",
+                 Render(4.0, Arpeggio({293.7, 370.0, 440.0, 587.3, 246.9, 293.7, 370.0, 493.9,
+                                       196.0, 246.9, 293.7, 392.0, 220.0, 277.2, 329.6, 440.0},
+                                      0.25, 0.3))});
+  // Two short rings with a pause, like a phone; a soft rustle-like falling sweep for paper.
+  out.push_back({se + "phone", Render(1.2, {{0, 0.4, 1046.5, 0.35},
+                                            {0, 0.4, 1318.5, 0.25},
+                                            {0.6, 0.4, 1046.5, 0.35},
+                                            {0.6, 0.4, 1318.5, 0.25}})});
+  out.push_back({se + "paper", Render(0.25, {{0, 0.25, 2400, 0.3}, {0.05, 0.2, 1900, 0.2}}, -0.6)});
+  // A voice is a few syllables in the speaker's register, each line a different contour.
+  struct Line {
+    const char* name;
+    double pitch;
+    int contour;
+  };
+  const Line lines[] = {{"mother_0001", 262, 0}, {"ren_0001", 147, 1}, {"ren_0002", 147, 2},
+                        {"ren_0003", 147, 3},    {"ren_0004", 147, 4}, {"sho_0001", 220, 1}};
+  for (const Line& l : lines) {
+    std::vector<Note> syllables;
+    for (int i = 0; i < 4; ++i) {
+      const double rise = 1.0 + 0.06 * (((l.contour + i) % 3) - 1);
+      syllables.push_back({i * 0.18, 0.22, l.pitch * rise, 0.5});
+      syllables.push_back({i * 0.18, 0.22, 2 * l.pitch * rise, 0.15});
+    }
+    out.push_back({voice + l.name, Render(0.8, syllables, -0.1)});
+  }
   return out;
 }
 

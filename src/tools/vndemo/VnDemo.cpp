@@ -59,9 +59,11 @@ class Director final : public plat::ui::Behaviour {
     h.load = [scenarios](const std::string& path, plat::res::AssetType type) {
       if (path.rfind("scenario/", 0) == 0) return scenarios->Read(path.substr(9), type);
       // Pictures and sounds come from the resources when they exist; a missing one is only a
-      // grey placeholder here.
+      // grey placeholder here, but said, so holes in the content show.
       auto found = plat::res::Load(path, type);
-      return found ? found : std::optional<plat::res::Bytes>(plat::res::Bytes{});
+      if (found) return found;
+      plat::log::Warn("asset '" + path + "' could not be loaded; playing on without it");
+      return std::optional<plat::res::Bytes>(plat::res::Bytes{});
     };
     h.on_error = [](const plat::vn::Diagnostic& d) { plat::log::Error(d.ToString()); };
     engine_->AddCustomCommandFactory(&StandIn);

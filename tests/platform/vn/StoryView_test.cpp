@@ -182,7 +182,7 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
                       "motion ren Sweat sweatOff on screen", "end"}));
   headless->Frames(30);
   EXPECT_FALSE(view->CharacterNode("ren")) << "faded out and gone";
-  EXPECT_EQ(sound.voices.front(), "Sound/Voice/mother_0001");
+  EXPECT_EQ(sound.voices.front(), "larkStory/Sound/Voice/mother_0001");
 }
 
 TEST_F(StoryViewTest, ReadLinesAreSkippedWithTheSkipToggle) {

@@ -48,7 +48,8 @@ TEST_F(LintTest, TheSampleSetPasses) {
   EXPECT_NE(std::find(report.assets.begin(), report.assets.end(),
                       "larkStory/Texture/BG/bg_story_04\tImage"),
             report.assets.end());
-  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(), "Sound/Voice/ren_0001\tAudio"),
+  EXPECT_NE(std::find(report.assets.begin(), report.assets.end(),
+                      "larkStory/Sound/Voice/ren_0001\tAudio"),
             report.assets.end());
 }
 
