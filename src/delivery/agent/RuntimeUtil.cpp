@@ -57,8 +57,12 @@ void SaveLocalManifest(const Bytes& manifest_file,
     on_load_failed("マニフェストファイルの保存に失敗しました\n" + path);
 }
 
+std::string TemporaryPath(const std::string& path) {
+  return path + ".tmp";
+}
+
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
-  std::string tmp = path + ".tmp";
+  std::string tmp = TemporaryPath(path);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return plat::Fail("cannot open " + tmp + " for writing");
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -73,7 +77,7 @@ plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
 
 plat::Result<void> CommitTemporary(const std::string& path) {
   std::error_code ec;
-  fs::rename(path + ".tmp", path, ec);
+  fs::rename(TemporaryPath(path), path, ec);
   if (ec) {
     DiscardTemporary(path);
     return plat::Fail("cannot rename into " + path + ": " + ec.message());
@@ -83,7 +87,7 @@ plat::Result<void> CommitTemporary(const std::string& path) {
 
 void DiscardTemporary(const std::string& path) {
   std::error_code ec;
-  fs::remove(path + ".tmp", ec);
+  fs::remove(TemporaryPath(path), ec);
 }
 
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes) {

@@ -34,6 +34,8 @@ void SaveLocalManifest(const Bytes& manifest_file,
 
 // Writes `bytes` to `path` + ".tmp" and renames it over `path`.
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes);
+// Where WriteTemporary puts the bytes of `path`.
+std::string TemporaryPath(const std::string& path);
 // Writes to `path` + ".tmp" only; Commit renames it. For a pair of files that must change
 // together as far as the file system allows.
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes);
