@@ -6,6 +6,7 @@
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/net/HttpClient.h"
 
 namespace halcyon::AssetBundleAgent {
@@ -19,14 +20,17 @@ constexpr const char* kAlertTitle = "アセットバンドルエラー";
 struct DiffDownloaderBase::Pending {
   plat::net::RequestHandle handle;
   std::string saving;
+  // The MD5 of a body streamed to its temporary, worked out on the engine's workers.
+  bool hash_on_workers = false;
+  std::optional<plat::Async<RuntimeUtil::FileDigest>> digest;
   std::function<void(plat::net::Response)> on_success;
   std::function<void(const plat::net::Response&)> failed;
   std::function<void(float)> update_progress;
 };
 
-DiffDownloaderBase::DiffDownloaderBase(plat::net::HttpClient& http) : http_(http) {
-  if (auto* engine = plat::Engine::Current())
-    hook_ = engine->OnPhase(plat::Phase::Update, [this] { PollRequests(); });
+DiffDownloaderBase::DiffDownloaderBase(plat::net::HttpClient& http)
+    : http_(http), engine_(plat::Engine::Current()) {
+  if (engine_) hook_ = engine_->OnPhase(plat::Phase::Update, [this] { PollRequests(); });
 }
 
 DiffDownloaderBase::~DiffDownloaderBase() {
@@ -116,6 +120,7 @@ void DiffDownloaderBase::StartRequest(plat::net::Request request, std::string sa
                                       std::function<void(const plat::net::Response&)> failed,
                                       std::function<void(float)> update_progress) {
   auto p = std::make_unique<Pending>();
+  p->hash_on_workers = !saving.empty() && !request.digest_md5 && engine_;
   p->handle = http_.Send(std::move(request));
   p->saving = std::move(saving);
   p->on_success = std::move(on_success);
@@ -133,11 +138,31 @@ void DiffDownloaderBase::PollRequests() {
       ++i;
       continue;
     }
+    if (p.hash_on_workers && !OccuredError && p.handle.Response().ok()) {
+      // Hashing 200 KB takes longer than receiving it; the main thread only renames.
+      if (!p.digest) {
+        p.digest = engine_->Workers().Run(
+            [tmp = RuntimeUtil::TemporaryPath(p.saving)] { return RuntimeUtil::Md5OfFile(tmp); });
+      }
+      if (!p.digest->Ready()) {
+        ++i;
+        continue;
+      }
+    }
     std::unique_ptr<Pending> done = std::move(pending_[i]);
     pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(i));
     plat::net::Response res =
         done->handle.Done() ? done->handle.TakeResponse() : plat::net::Response{};
     done->handle.Cancel();
+    if (done->digest && done->digest->Ready()) {
+      RuntimeUtil::FileDigest d;
+      try {
+        d = done->digest->await_resume();
+      } catch (...) {
+      }
+      // What reached the disk is what gets checked.
+      res.md5 = d.size == res.received ? d.md5 : std::string();
+    }
     if (OccuredError || !res.ok()) {
       // A body that arrived whole after an earlier failure is not kept either.
       if (!done->saving.empty()) RuntimeUtil::DiscardTemporary(done->saving);
@@ -153,7 +178,6 @@ void DiffDownloaderBase::PollRequests() {
 void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
   if (OccuredError) return;
   plat::net::Request req = MakeRequest(RemoteUrl + asset_path);
-  req.digest_md5 = true;
   std::string saving;
   // The body streams to the file's temporary and is renamed once checked; a path that is not
   // safe stays in memory and is refused when it arrives.
@@ -163,6 +187,9 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
     req.save_to = RuntimeUtil::TemporaryPath(saving);
     req.rename_part = false;
   }
+  // Without an engine to lend workers, the body is hashed as it arrives.
+  bool on_workers = !saving.empty() && engine_;
+  req.digest_md5 = !on_workers;
   StartRequest(
       std::move(req), std::move(saving),
       [this, asset_path](plat::net::Response res) { UnitAssetBundleDownloaded(asset_path, res); },

@@ -18,6 +18,10 @@
 #include "delivery/agent/IDownloader.h"
 #include "platform/core/Subject.h"
 
+namespace plat {
+class Engine;
+}
+
 namespace plat::net {
 class HttpClient;
 struct Request;
@@ -79,6 +83,7 @@ class DiffDownloaderBase : public IDownloader {
   void UnitAssetBundleSaveFailed(const std::string& asset_name, const std::string& error);
 
   plat::net::HttpClient& http_;
+  plat::Engine* engine_ = nullptr;
 
  private:
   struct Pending;

@@ -47,5 +47,11 @@ void DiscardTemporary(const std::string& path);
 bool IsSafeStoragePath(std::string_view path);
 // Lower-case hex MD5.
 std::string Md5Hex(const uint8_t* data, size_t size);
+// The MD5 and size of a file's bytes; size is -1 when it cannot be read.
+struct FileDigest {
+  std::string md5;
+  int64_t size = -1;
+};
+FileDigest Md5OfFile(const std::string& path);
 
 }  // namespace halcyon::AssetBundleAgent::RuntimeUtil
