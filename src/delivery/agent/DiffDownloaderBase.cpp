@@ -6,6 +6,7 @@
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/net/HttpClient.h"
 
 namespace halcyon::AssetBundleAgent {
@@ -18,14 +19,18 @@ constexpr const char* kAlertTitle = "アセットバンドルエラー";
 
 struct DiffDownloaderBase::Pending {
   plat::net::RequestHandle handle;
-  std::function<void(Bytes, const std::string&)> on_success;
-  std::function<void(const std::string&)> failed;
+  std::string saving;
+  // The MD5 of a body streamed to its temporary, worked out on the engine's workers.
+  bool hash_on_workers = false;
+  std::optional<plat::Async<RuntimeUtil::FileDigest>> digest;
+  std::function<void(plat::net::Response)> on_success;
+  std::function<void(const plat::net::Response&)> failed;
   std::function<void(float)> update_progress;
 };
 
-DiffDownloaderBase::DiffDownloaderBase(plat::net::HttpClient& http) : http_(http) {
-  if (auto* engine = plat::Engine::Current())
-    hook_ = engine->OnPhase(plat::Phase::Update, [this] { PollRequests(); });
+DiffDownloaderBase::DiffDownloaderBase(plat::net::HttpClient& http)
+    : http_(http), engine_(plat::Engine::Current()) {
+  if (engine_) hook_ = engine_->OnPhase(plat::Phase::Update, [this] { PollRequests(); });
 }
 
 DiffDownloaderBase::~DiffDownloaderBase() {
@@ -94,24 +99,30 @@ void DiffDownloaderBase::DownloadBytes(const std::string& url,
                                        std::function<void(const std::string&)> failed,
                                        std::function<void(float)> update_progress) {
   StartRequest(
-      url, false,
-      [on_success = std::move(on_success)](Bytes b, const std::string&) {
-        SafeCall(on_success, std::move(b));
+      MakeRequest(url), {},
+      [on_success = std::move(on_success)](plat::net::Response res) {
+        SafeCall(on_success, std::move(res.body));
       },
-      std::move(failed), std::move(update_progress));
+      [failed = std::move(failed)](const plat::net::Response& res) { SafeCall(failed, res.error); },
+      std::move(update_progress));
 }
 
-void DiffDownloaderBase::StartRequest(std::string url, bool digest,
-                                      std::function<void(Bytes, const std::string&)> on_success,
-                                      std::function<void(const std::string&)> failed,
-                                      std::function<void(float)> update_progress) {
+plat::net::Request DiffDownloaderBase::MakeRequest(std::string url) const {
   plat::net::Request req;
   req.url = std::move(url);
   req.connect_timeout = RequestTimeouts.connect;
   req.total_timeout = RequestTimeouts.total;
-  req.digest_md5 = digest;
+  return req;
+}
+
+void DiffDownloaderBase::StartRequest(plat::net::Request request, std::string saving,
+                                      std::function<void(plat::net::Response)> on_success,
+                                      std::function<void(const plat::net::Response&)> failed,
+                                      std::function<void(float)> update_progress) {
   auto p = std::make_unique<Pending>();
-  p->handle = http_.Send(std::move(req));
+  p->hash_on_workers = !saving.empty() && !request.digest_md5 && engine_;
+  p->handle = http_.Send(std::move(request));
+  p->saving = std::move(saving);
   p->on_success = std::move(on_success);
   p->failed = std::move(failed);
   p->update_progress = std::move(update_progress);
@@ -127,16 +138,38 @@ void DiffDownloaderBase::PollRequests() {
       ++i;
       continue;
     }
+    if (p.hash_on_workers && !OccuredError && p.handle.Response().ok()) {
+      // Hashing 200 KB takes longer than receiving it; the main thread only renames.
+      if (!p.digest) {
+        p.digest = engine_->Workers().Run(
+            [tmp = RuntimeUtil::TemporaryPath(p.saving)] { return RuntimeUtil::Md5OfFile(tmp); });
+      }
+      if (!p.digest->Ready()) {
+        ++i;
+        continue;
+      }
+    }
     std::unique_ptr<Pending> done = std::move(pending_[i]);
     pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(i));
     plat::net::Response res =
         done->handle.Done() ? done->handle.TakeResponse() : plat::net::Response{};
     done->handle.Cancel();
+    if (done->digest && done->digest->Ready()) {
+      RuntimeUtil::FileDigest d;
+      try {
+        d = done->digest->await_resume();
+      } catch (...) {
+      }
+      // What reached the disk is what gets checked.
+      res.md5 = d.size == res.received ? d.md5 : std::string();
+    }
     if (OccuredError || !res.ok()) {
-      std::string error = res.error.empty() ? "cancelled after an earlier failure" : res.error;
-      SafeCall(done->failed, error);
+      // A body that arrived whole after an earlier failure is not kept either.
+      if (!done->saving.empty()) RuntimeUtil::DiscardTemporary(done->saving);
+      if (res.error.empty()) res.error = "cancelled after an earlier failure";
+      SafeCall(done->failed, res);
     } else {
-      SafeCall(done->on_success, std::move(res.body), res.md5);
+      SafeCall(done->on_success, std::move(res));
     }
     if (!*alive) return;
   }
@@ -144,13 +177,28 @@ void DiffDownloaderBase::PollRequests() {
 
 void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
   if (OccuredError) return;
+  plat::net::Request req = MakeRequest(RemoteUrl + asset_path);
+  std::string saving;
+  // The body streams to the file's temporary and is renamed once checked; a path that is not
+  // safe stays in memory and is refused when it arrives.
+  if (RuntimeUtil::IsSafeStoragePath(asset_path)) {
+    saving = SaveRoot() + asset_path;
+    RuntimeUtil::CreateDirectoryFromFilePath(saving);
+    req.save_to = RuntimeUtil::TemporaryPath(saving);
+    req.rename_part = false;
+  }
+  // Without an engine to lend workers, the body is hashed as it arrives.
+  bool on_workers = !saving.empty() && engine_;
+  req.digest_md5 = !on_workers;
   StartRequest(
-      RemoteUrl + asset_path, true,
-      [this, asset_path](Bytes bytes, const std::string& md5) {
-        UnitAssetBundleDownloaded(asset_path, bytes, md5);
-      },
-      [this, asset_path](const std::string& error) {
-        UnitAssetBundleDownloadFailed(asset_path, error);
+      std::move(req), std::move(saving),
+      [this, asset_path](plat::net::Response res) { UnitAssetBundleDownloaded(asset_path, res); },
+      [this, asset_path](const plat::net::Response& res) {
+        if (res.save_failed) {
+          UnitAssetBundleSaveFailed(asset_path, res.error);
+        } else {
+          UnitAssetBundleDownloadFailed(asset_path, res.error);
+        }
       },
       {});
   ++CurrentConnectingCount;
@@ -179,34 +227,39 @@ void DiffDownloaderBase::ProceedNextDownload() {
 }
 
 void DiffDownloaderBase::UnitAssetBundleDownloaded(const std::string& asset_name,
-                                                   const Bytes& bytes, const std::string& md5) {
+                                                   const plat::net::Response& res) {
   std::string problem;
-  if (!RuntimeUtil::IsSafeStoragePath(asset_name)) {
+  bool safe = RuntimeUtil::IsSafeStoragePath(asset_name);
+  if (!safe) {
     problem = "unsafe path";
   } else if (auto value = RemoteMD5Value(asset_name)) {
     FileHash want(*value);
-    std::string got = md5.empty() ? RuntimeUtil::Md5Hex(bytes.data(), bytes.size()) : md5;
-    if (static_cast<int64_t>(bytes.size()) != want.Size || got != want.Hash)
+    if (res.received != want.Size || res.md5.empty() || res.md5 != want.Hash)
       problem = "the bytes do not match the manifest";
   }
+  std::string path = SaveRoot() + asset_name;
   if (!problem.empty()) {
+    if (safe) RuntimeUtil::DiscardTemporary(path);
     plat::log::Warn("download of " + asset_name + " refused: " + problem);
     UnitAssetBundleDownloadFailed(asset_name, problem);
     return;
   }
-  std::string path = SaveRoot() + asset_name;
-  RuntimeUtil::CreateDirectoryFromFilePath(path);
-  if (auto w = RuntimeUtil::WriteFileAtomically(path, bytes); !w) {
-    plat::log::Error(w.error());
-    auto alive = alive_;
-    Alert(kAlertTitle, "ファイルの保存に失敗しました:" + asset_name);
-    if (!*alive) return;
-    // A file that cannot be saved fails the run, so it ends instead of waiting for ever.
-    OccuredError = true;
-    SafeCall(OnErrorOccured);
+  if (auto w = RuntimeUtil::CommitTemporary(path); !w) {
+    UnitAssetBundleSaveFailed(asset_name, w.error());
     return;
   }
   ProceedNextDownload();
+}
+
+void DiffDownloaderBase::UnitAssetBundleSaveFailed(const std::string& asset_name,
+                                                   const std::string& error) {
+  plat::log::Error(error);
+  auto alive = alive_;
+  Alert(kAlertTitle, "ファイルの保存に失敗しました:" + asset_name);
+  if (!*alive) return;
+  // A file that cannot be saved fails the run, so it ends instead of waiting for ever.
+  OccuredError = true;
+  SafeCall(OnErrorOccured);
 }
 
 void DiffDownloaderBase::UnitAssetBundleDownloadFailed(const std::string& asset_name,

@@ -18,9 +18,15 @@
 #include "delivery/agent/IDownloader.h"
 #include "platform/core/Subject.h"
 
+namespace plat {
+class Engine;
+}
+
 namespace plat::net {
 class HttpClient;
-}
+struct Request;
+struct Response;
+}  // namespace plat::net
 
 namespace halcyon::AssetBundleAgent {
 
@@ -71,17 +77,21 @@ class DiffDownloaderBase : public IDownloader {
   void RunUnitProcess(const std::string& asset_path);
   bool CanRunNextProcess() const;
   void ProceedNextDownload();
-  void UnitAssetBundleDownloaded(const std::string& asset_name, const Bytes& bytes,
-                                 const std::string& md5);
+  // The body has arrived: as the file's temporary when its path is safe, else in memory.
+  void UnitAssetBundleDownloaded(const std::string& asset_name, const plat::net::Response& res);
   void UnitAssetBundleDownloadFailed(const std::string& asset_name, const std::string& error);
+  void UnitAssetBundleSaveFailed(const std::string& asset_name, const std::string& error);
 
   plat::net::HttpClient& http_;
+  plat::Engine* engine_ = nullptr;
 
  private:
   struct Pending;
-  void StartRequest(std::string url, bool digest,
-                    std::function<void(Bytes, const std::string&)> on_success,
-                    std::function<void(const std::string&)> failed,
+  plat::net::Request MakeRequest(std::string url) const;
+  // `saving` names the file whose temporary the body streams to, dropped if the run fails.
+  void StartRequest(plat::net::Request request, std::string saving,
+                    std::function<void(plat::net::Response)> on_success,
+                    std::function<void(const plat::net::Response&)> failed,
                     std::function<void(float)> update_progress);
   void PollRequests();
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "delivery/agent/Define.h"
 #include "delivery/agent/Hoge.h"
@@ -57,8 +58,12 @@ void SaveLocalManifest(const Bytes& manifest_file,
     on_load_failed("マニフェストファイルの保存に失敗しました\n" + path);
 }
 
+std::string TemporaryPath(const std::string& path) {
+  return path + ".tmp";
+}
+
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
-  std::string tmp = path + ".tmp";
+  std::string tmp = TemporaryPath(path);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return plat::Fail("cannot open " + tmp + " for writing");
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -73,7 +78,7 @@ plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
 
 plat::Result<void> CommitTemporary(const std::string& path) {
   std::error_code ec;
-  fs::rename(path + ".tmp", path, ec);
+  fs::rename(TemporaryPath(path), path, ec);
   if (ec) {
     DiscardTemporary(path);
     return plat::Fail("cannot rename into " + path + ": " + ec.message());
@@ -83,7 +88,7 @@ plat::Result<void> CommitTemporary(const std::string& path) {
 
 void DiscardTemporary(const std::string& path) {
   std::error_code ec;
-  fs::remove(path + ".tmp", ec);
+  fs::remove(TemporaryPath(path), ec);
 }
 
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes) {
@@ -95,17 +100,43 @@ bool IsSafeStoragePath(std::string_view path) {
   return plat::res::IsSafeRelativePath(path);
 }
 
+namespace {
+std::string Hex(const unsigned char* p, unsigned n) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  s.reserve(n * 2);
+  for (unsigned i = 0; i < n; ++i) {
+    s.push_back(digits[p[i] >> 4]);
+    s.push_back(digits[p[i] & 15]);
+  }
+  return s;
+}
+}  // namespace
+
 std::string Md5Hex(const uint8_t* data, size_t size) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned n = 0;
   if (EVP_Digest(data, size, out, &n, EVP_md5(), nullptr) != 1) return {};
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (unsigned i = 0; i < n; ++i) {
-    s.push_back(digits[out[i] >> 4]);
-    s.push_back(digits[out[i] & 15]);
+  return Hex(out, n);
+}
+
+FileDigest Md5OfFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!f || !md || EVP_DigestInit_ex(md.get(), EVP_md5(), nullptr) != 1) return {};
+  std::vector<unsigned char> buf(256 * 1024);
+  int64_t size = 0;
+  for (;;) {
+    size_t n = std::fread(buf.data(), 1, buf.size(), f.get());
+    if (n > 0) EVP_DigestUpdate(md.get(), buf.data(), n);
+    size += static_cast<int64_t>(n);
+    if (n < buf.size()) break;
   }
-  return s;
+  if (std::ferror(f.get())) return {};
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned n = 0;
+  if (EVP_DigestFinal_ex(md.get(), out, &n) != 1) return {};
+  return {Hex(out, n), size};
 }
 
 }  // namespace halcyon::AssetBundleAgent::RuntimeUtil

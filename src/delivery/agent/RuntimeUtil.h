@@ -34,6 +34,8 @@ void SaveLocalManifest(const Bytes& manifest_file,
 
 // Writes `bytes` to `path` + ".tmp" and renames it over `path`.
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes);
+// Where WriteTemporary puts the bytes of `path`.
+std::string TemporaryPath(const std::string& path);
 // Writes to `path` + ".tmp" only; Commit renames it. For a pair of files that must change
 // together as far as the file system allows.
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes);
@@ -45,5 +47,11 @@ void DiscardTemporary(const std::string& path);
 bool IsSafeStoragePath(std::string_view path);
 // Lower-case hex MD5.
 std::string Md5Hex(const uint8_t* data, size_t size);
+// The MD5 and size of a file's bytes; size is -1 when it cannot be read.
+struct FileDigest {
+  std::string md5;
+  int64_t size = -1;
+};
+FileDigest Md5OfFile(const std::string& path);
 
 }  // namespace halcyon::AssetBundleAgent::RuntimeUtil

@@ -85,14 +85,18 @@ struct HttpClient::Impl {
 
   // Settles a transfer: closes its file, keeps or drops the body file, frees the easy handle.
   static void Finish(Transfer& t, std::string error) {
-    if (error.empty() && t.write_failed) error = "could not write the response body";
+    auto save_error = [&](std::string text) {
+      error = std::move(text);
+      t.response.save_failed = true;
+    };
+    if (error.empty() && t.write_failed) save_error("could not write the response body");
     if (t.file) {
       bool closed = std::fclose(t.file.release()) == 0;
-      if (error.empty() && !closed) error = "could not write the response body";
+      if (error.empty() && !closed) save_error("could not write the response body");
       std::error_code ec;
-      if (error.empty()) {
+      if (error.empty() && t.part_path != t.request.save_to) {
         std::filesystem::rename(t.part_path, t.request.save_to, ec);
-        if (ec) error = "could not save the response body: " + ec.message();
+        if (ec) save_error("could not save the response body: " + ec.message());
       }
       if (!error.empty()) std::filesystem::remove(t.part_path, ec);
     }
@@ -191,9 +195,10 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
     return RequestHandle(t);
   }
   if (!t->request.save_to.empty()) {
-    t->part_path = t->request.save_to + ".part";
+    t->part_path = t->request.save_to + (t->request.rename_part ? ".part" : "");
     t->file.reset(std::fopen(t->part_path.c_str(), "wb"));
     if (!t->file) {
+      t->response.save_failed = true;
       Impl::Finish(*t, "could not open " + t->request.save_to + " for writing");
       return RequestHandle(t);
     }
@@ -257,7 +262,10 @@ void HttpClient::Poll() {
     std::string error;
     if (msg->data.result != CURLE_OK) {
       error = curl_easy_strerror(msg->data.result);
-      if (t->write_failed) error = "could not write the response body";
+      if (t->write_failed) {
+        error = "could not write the response body";
+        t->response.save_failed = true;
+      }
     } else if (status < 200 || status > 299) {
       error = "HTTP status " + std::to_string(status);
     }

@@ -34,7 +34,10 @@ struct Request {
   double connect_timeout = 10;  // seconds; 0 = libcurl's default
   double total_timeout = 60;    // seconds for the whole transfer; 0 = none
   std::string save_to;          // when set, the body goes to this file instead of memory
-  bool digest_md5 = false;      // hash the body as it arrives (Response::md5)
+  // With save_to: the body is written to save_to + ".part" and renamed on success. When false it
+  // is written to save_to itself and the caller names it; either way a failure leaves no file.
+  bool rename_part = true;
+  bool digest_md5 = false;  // hash the body as it arrives (Response::md5)
 };
 
 struct Response {
@@ -44,6 +47,7 @@ struct Response {
   std::string error;  // empty on success
   std::string md5;    // lower-case hex, when asked for and the transfer succeeded
   int64_t received = 0;
+  bool save_failed = false;  // the body could not be written to save_to
   bool ok() const { return error.empty(); }
 };
 

@@ -66,6 +66,10 @@ class DiffDownloaderTest : public ::testing::Test {
         ++hits_;
       }
       if (path == fail_path_) {
+        if (hold_ && hold_failure_) {
+          std::unique_lock lock(mutex_);
+          cv_.wait_for(lock, std::chrono::seconds(5), [&] { return !hold_; });
+        }
         --in_flight_;
         res.status = 500;
         return;
@@ -125,7 +129,7 @@ class DiffDownloaderTest : public ::testing::Test {
   std::unique_ptr<ListDownloader> dl_;
   std::mutex mutex_;
   std::condition_variable cv_;
-  bool hold_ = false;
+  bool hold_ = false, hold_failure_ = false;
   std::string fail_path_, corrupt_path_;
   std::atomic<int> in_flight_ = 0;
   int max_in_flight_ = 0, hits_ = 0;
@@ -187,6 +191,68 @@ TEST_F(DiffDownloaderTest, WrongBytesAreNotSaved) {
   ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
   engine_->StepFrames(3);
   EXPECT_EQ(finished_, 0);
+  EXPECT_EQ(Stored("f2"), "<missing>");
+  EXPECT_FALSE(std::filesystem::exists(agent::Define::StorageRootPath() + "f2.tmp"));
+}
+
+// Hash and size are each checked on their own against what reached the disk.
+TEST_F(DiffDownloaderTest, BodyMatchingOnlyHashOrOnlySizeIsNotSaved) {
+  std::string body = Body("f1");
+  std::string md5 = Entry(body).substr(0, 32);
+  for (const std::string& entry : {std::string(32, 'a') + "," + std::to_string(body.size()),
+                                   md5 + "," + std::to_string(body.size() + 1)}) {
+    SCOPED_TRACE(entry);
+    dl_->manifest = {{"f1", entry}};
+    errors_ = 0;
+    Run();
+    ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 || finished_ > 0; }));
+    EXPECT_EQ(finished_, 0);
+    EXPECT_EQ(Stored("f1"), "<missing>");
+    EXPECT_FALSE(std::filesystem::exists(agent::Define::StorageRootPath() + "f1.tmp"));
+  }
+}
+
+// Files that arrive around a failure are either saved whole and checked, or not at all.
+TEST_F(DiffDownloaderTest, FailedRunLeavesOnlyCheckedFilesAndNoTemporaries) {
+  Files(40);
+  fail_path_ = "f15";
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  // Once the error is known, files still being hashed are dropped in the next frame.
+  engine_->StepFrames(2);
+  EXPECT_EQ(finished_, 0);
+  int saved = 0;
+  std::filesystem::create_directories(agent::Define::StorageRootPath());
+  for (const auto& e :
+       std::filesystem::recursive_directory_iterator(agent::Define::StorageRootPath())) {
+    std::string rel = e.path().filename().string();
+    EXPECT_FALSE(rel.ends_with(".tmp")) << rel;
+    if (e.is_regular_file() && !rel.ends_with(".tmp")) {
+      EXPECT_EQ(Stored(rel), Body(rel));
+      ++saved;
+    }
+  }
+  EXPECT_EQ(saved, dl_->DownloadedCount);
+  EXPECT_LT(saved, 40);
+}
+
+// A body that arrived whole in the same frame as an earlier file's failure is not kept.
+TEST_F(DiffDownloaderTest, BodyArrivingWithAFailureIsDropped) {
+  dl_->manifest = {{"f1", Entry("x")}, {"f2", Entry(Body("f2"))}};
+  fail_path_ = "f1";
+  hold_ = hold_failure_ = true;
+  Run();
+  ASSERT_TRUE(larktest::PumpUntil([&] { return hits_ == 2; }));
+  Release();
+  // Both answers reach the client before the downloader looks at either.
+  for (int i = 0; i < 500 && http_->InFlight() > 0; ++i) {
+    http_->WaitForActivity(0.01);
+    http_->Poll();
+  }
+  ASSERT_EQ(http_->InFlight(), 0u);
+  engine_->StepFrames(3);
+  EXPECT_EQ(errors_, 2);
+  EXPECT_EQ(dl_->DownloadedCount, 0);
   EXPECT_EQ(Stored("f2"), "<missing>");
   EXPECT_FALSE(std::filesystem::exists(agent::Define::StorageRootPath() + "f2.tmp"));
 }

@@ -198,6 +198,36 @@ TEST_F(HttpClientTest, BodyStreamsToFileAndFailureLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(bad.save_to + ".part"));
 }
 
+// Written straight to the caller's name, which the caller renames; a failure still leaves no
+// file, and only a file that cannot be written counts as a failed save.
+TEST_F(HttpClientTest, BodyWrittenInPlaceAndSaveFailuresToldApart) {
+  larktest::TempDir dir;
+  struct Case {
+    const char* path;
+    std::string save_to;
+    bool ok, save_failed;
+  } cases[] = {
+      {"/big", dir / "big.tmp", true, false},
+      {"/missing", dir / "missing.tmp", false, false},
+      {"/big", dir / "no-such-dir/big.tmp", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.save_to);
+    Request r = Get(server_.Url(c.path));
+    r.save_to = c.save_to;
+    r.rename_part = false;
+    RequestHandle h = http_->Send(r);
+    ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+    EXPECT_EQ(h.Response().ok(), c.ok) << h.Response().error;
+    EXPECT_EQ(h.Response().save_failed, c.save_failed);
+    EXPECT_EQ(std::filesystem::exists(c.save_to), c.ok);
+    EXPECT_FALSE(std::filesystem::exists(c.save_to + ".part"));
+    if (c.ok) {
+      EXPECT_EQ(std::filesystem::file_size(c.save_to), 300000u);
+    }
+  }
+}
+
 TEST_F(HttpClientTest, ClientGoingFirstFailsOutstandingRequests) {
   auto client = std::make_unique<HttpClient>();
   RequestHandle h = client->Send(Get(server_.Url("/slow")));
