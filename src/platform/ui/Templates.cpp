@@ -8,6 +8,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Behaviour.h"
+#include "platform/ui/BuiltinComponents.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
 
@@ -109,146 +110,10 @@ class JsonProps final : public Props {
   std::string where_;
 };
 
-TextAlign ParseAlign(const std::string& s, bool& ok) {
-  static const std::map<std::string, TextAlign> m = {
-      {"UpperLeft", TextAlign::UpperLeft},       {"UpperCenter", TextAlign::UpperCenter},
-      {"UpperRight", TextAlign::UpperRight},     {"MiddleLeft", TextAlign::MiddleLeft},
-      {"MiddleCenter", TextAlign::MiddleCenter}, {"MiddleRight", TextAlign::MiddleRight},
-      {"LowerLeft", TextAlign::LowerLeft},       {"LowerCenter", TextAlign::LowerCenter},
-      {"LowerRight", TextAlign::LowerRight}};
-  auto it = m.find(s);
-  ok = it != m.end();
-  return ok ? it->second : TextAlign::UpperLeft;
-}
-
 void RegisterBuiltIns() {
   auto& r = ComponentRegistry();
   if (!r.empty()) return;
-  r["Image"] = [](Node& n, Props& p) {
-    auto& c = n.Add<Image>();
-    c.sprite = p.String("sprite");
-    c.color = p.ColorValue("color", {});
-    c.raycast_target = p.Bool("raycastTarget", true);
-    c.preserve_aspect = p.Bool("preserveAspect", false);
-    std::string fill = p.String("fill", "none");
-    if (fill == "horizontal")
-      c.fill = Image::Fill::Horizontal;
-    else if (fill == "vertical")
-      c.fill = Image::Fill::Vertical;
-    else if (fill != "none")
-      p.Fail("'fill' must be none, horizontal or vertical");
-    c.fill_amount = p.Float("fillAmount", 1);
-  };
-  r["Text"] = [](Node& n, Props& p) {
-    auto& c = n.Add<Text>();
-    c.text = p.String("text");
-    c.font_size = p.Float("fontSize", 28);
-    c.color = p.ColorValue("color", {0, 0, 0, 1});
-    c.wrap = p.Bool("wrap", true);
-    c.line_spacing = p.Float("lineSpacing", 1.2f);
-    c.raycast_target = p.Bool("raycastTarget", false);
-    bool ok = true;
-    c.align = ParseAlign(p.String("align", "UpperLeft"), ok);
-    if (!ok) p.Fail("unknown 'align' (use UpperLeft … LowerRight)");
-  };
-  r["Button"] = [](Node& n, Props& p) {
-    n.Add<Button>().interactable = p.Bool("interactable", true);
-  };
-  r["Toggle"] = [](Node& n, Props& p) {
-    auto& c = n.Add<Toggle>();
-    c.interactable = p.Bool("interactable", true);
-    c.graphic = p.String("graphic", "Checkmark");
-    c.SetIsOn(p.Bool("isOn", false), false);
-  };
-  r["Slider"] = [](Node& n, Props& p) {
-    auto& c = n.Add<Slider>();
-    c.interactable = p.Bool("interactable", true);
-    c.min = p.Float("min", 0);
-    c.max = p.Float("max", 1);
-    c.whole_numbers = p.Bool("wholeNumbers", false);
-    c.fill = p.String("fill", "Fill");
-    c.handle = p.String("handle", "Handle");
-    c.SetValue(p.Float("value", c.min), false);
-  };
-  r["InputField"] = [](Node& n, Props& p) {
-    auto& c = n.Add<InputField>();
-    c.interactable = p.Bool("interactable", true);
-    c.placeholder = p.String("placeholder");
-    c.character_limit = p.Int("characterLimit", 0);
-    c.SetText(p.String("text"), false);
-  };
-  r["ScrollRect"] = [](Node& n, Props& p) {
-    auto& c = n.Add<ScrollRect>();
-    c.content = p.String("content", "Content");
-    c.horizontal = p.Bool("horizontal", false);
-    c.vertical = p.Bool("vertical", true);
-  };
-  r["CanvasGroup"] = [](Node& n, Props& p) {
-    auto& c = n.Add<CanvasGroup>();
-    c.alpha = p.Float("alpha", 1);
-    c.interactable = p.Bool("interactable", true);
-    c.blocks_raycasts = p.Bool("blocksRaycasts", true);
-  };
-  r["Canvas"] = [](Node& n, Props& p) { n.Add<Canvas>().sort_order = p.Int("sortOrder", 0); };
-  r["Mask"] = [](Node& n, Props&) { n.Add<Mask>(); };
-  r["LayoutGroup"] = [](Node& n, Props& p) {
-    auto& c = n.Add<LayoutGroup>();
-    std::string dir = p.String("direction", "vertical");
-    if (dir == "horizontal")
-      c.direction = LayoutGroup::Direction::Horizontal;
-    else if (dir != "vertical")
-      p.Fail("'direction' must be vertical or horizontal");
-    c.spacing = p.Float("spacing", 0);
-    c.padding_left = p.Float("paddingLeft", 0);
-    c.padding_right = p.Float("paddingRight", 0);
-    c.padding_top = p.Float("paddingTop", 0);
-    c.padding_bottom = p.Float("paddingBottom", 0);
-    c.fit_content = p.Bool("fitContent", false);
-    c.control_cross_size = p.Bool("controlCrossSize", false);
-    std::string al = p.String("crossAlign", "start");
-    if (al == "center")
-      c.cross_align = LayoutGroup::Align::Center;
-    else if (al == "end")
-      c.cross_align = LayoutGroup::Align::End;
-    else if (al != "start")
-      p.Fail("'crossAlign' must be start, center or end");
-  };
-  r["Animator"] = [](Node& n, Props& p) {
-    auto& c = n.Add<Animator>();
-    c.default_state = p.String("default");
-    c.speed = p.Float("speed", 1);
-    json j = json::parse(p.Json());
-    if (!j.contains("states")) return;
-    if (!j["states"].is_object()) return p.Fail("'states' must be an object");
-    static const std::map<std::string, AnimTrack::Property> props = {
-        {"alpha", AnimTrack::Property::Alpha},   {"posX", AnimTrack::Property::PosX},
-        {"posY", AnimTrack::Property::PosY},     {"scale", AnimTrack::Property::Scale},
-        {"scaleX", AnimTrack::Property::ScaleX}, {"scaleY", AnimTrack::Property::ScaleY}};
-    for (auto& [name, sj] : j["states"].items()) {
-      AnimState st;
-      if (!sj.is_object()) return p.Fail("state '" + name + "' must be an object");
-      st.duration = sj.value("duration", 0.f);
-      st.loop = sj.value("loop", false);
-      for (auto& tj : sj.value("tracks", json::array())) {
-        AnimTrack tr;
-        tr.path = tj.value("path", "");
-        auto it = props.find(tj.value("prop", ""));
-        if (it == props.end()) return p.Fail("state '" + name + "': unknown track property");
-        tr.property = it->second;
-        for (auto& k : tj.value("keys", json::array())) {
-          if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-            return p.Fail("state '" + name + "': a key must be [time, value]");
-          }
-          tr.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
-        }
-        st.tracks.push_back(std::move(tr));
-      }
-      c.states[name] = std::move(st);
-    }
-    if (!c.default_state.empty() && !c.HasState(c.default_state)) {
-      p.Fail("default state '" + c.default_state + "' does not exist");
-    }
-  };
+  RegisterBuiltinComponents(r);
 }
 
 bool ApplyRect(Node& n, const json& r, BuildContext& ctx, const std::string& where) {
