@@ -14,6 +14,10 @@
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
+#include "delivery/AssetBundleResources.h"
+#include "delivery/AssetBundleResourcesBuiltIn.h"
+#include "delivery/AssetBundleUtil.h"
+#include "delivery/KTResourceCommon.h"
 #include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
 #include "outgame/audio/KTAudioManager.h"
@@ -72,8 +76,15 @@ plat::Routine ApplicationStarter::Boot() {
   bool copied = false;
   co_await KD::I().CopyDataFile(&copied);
   if (!copied) plat::log::Error("boot: the packaged data file could not be copied");
-  // 2. The built-in content bundles are set up here once they exist.
+  // 2. The content bundles shipped with the app; without them the title falls back to the
+  // resources shipped with it.
+  {
+    auto init = AssetBundleResourcesBuiltIn::I().Initialize(
+        [] { plat::log::Warn("boot: the built-in bundles are not available"); });
+    co_await init;
+  }
   // 3. One frame of preparations.
+  AssetBundleResourcesBuiltIn::I().UnloadAll(false);
   KM::I().ShouldReboot = false;
   KTUserIDManager::InitUserID();
   _state = InitState::ReadyToInit;
@@ -81,7 +92,8 @@ plat::Routine ApplicationStarter::Boot() {
   if (_tapToStart) _tapToStart->GetNode().SetActive(true);
   AttachButtons();
   if (_topCharaLayer) {
-    auto chara = plat::ui::Templates::Instantiate("Prefabs/UI/topChara", *_topCharaLayer);
+    auto chara = KTResourceCommon::InstantiatePrefab(
+        "Prefabs/UI/topChara", AssetLoadType::BuiltInEncrypt, *_topCharaLayer);
     if (chara)
       _topChara = *chara;
     else
@@ -118,7 +130,8 @@ void ApplicationStarter::ShowTopUI() {
   Invoke(1.0, [this] {
     if (!_logo) return;
     _logo->SetActive(true);
-    auto logo = plat::ui::Templates::Instantiate("Prefabs/UI/Logo", *_logo);
+    auto logo = KTResourceCommon::InstantiatePrefab("Prefabs/UI/Logo",
+                                                    AssetLoadType::BuiltInEncrypt, *_logo);
     if (!logo) plat::log::Warn(logo.error());
   });
 }
@@ -132,8 +145,15 @@ void ApplicationStarter::AttachButtons() {
   on(_tapToStart, [this] {
     _tapToStart->GetNode().SetActive(false);
     StartInitialize([this] {
-      // The content download on the title joins here with the resource download flow.
-      KM::I().ConfirmMigrationFinished([this] { HandOver(); });
+      KM::I().ConfirmMigrationFinished([this] {
+        // The content download on the title joins here with the resource download flow; until
+        // then the game goes on with what it has.
+        if (AssetBundleUtil::ShouldDownloadOnTop())
+          plat::log::Info("start-up: resource version '" +
+                          AssetBundleUtil::GetDownloadableResourceVersion() +
+                          "' is not downloaded");
+        HandOver();
+      });
     });
   });
   on(_tapToDataMigration, [this] { StartInitialize([this] { OnDataMigration(); }); });
@@ -197,6 +217,7 @@ void ApplicationStarter::HandOver() {
     if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
     LarkSceneLoader::Load(SceneDef::Story);
   } else {
+    AssetBundleResources::I().Initialize();
     LarkSceneLoader::Load(SceneDef::Outgame);
   }
 }
@@ -221,10 +242,7 @@ void ApplicationStarter::ShowCacheClearConfirmPopup(Callback OnCacheClearFinishe
   p->SetCallback(
       PopButtonType::YesNoButton,
       [OnCacheClearFinished] {
-        std::error_code ec;
-        const auto dir = std::filesystem::path(SecureStoreUtility::DataDir()) / "___data";
-        if (std::filesystem::exists(dir, ec)) std::filesystem::remove_all(dir, ec);
-        if (ec) plat::log::Error("the bundle cache could not be cleared: " + ec.message());
+        AssetBundleUtil::DeleteLocalCache();
         KTUtil::SafeCall(OnCacheClearFinished);
       },
       [] {});

@@ -2,28 +2,94 @@
 
 #include <memory>
 
+#include "app/KTAppVersion.h"
+#include "app/KTGameManager.h"
 #include "app/SceneLoader.h"
 #include "app/ServerHosts.h"
 #include "app/SingletonRegistry.h"
 #include "app/StartupViews.h"
+#include "data/KTDataManager.h"
+#include "data/SecureStoreUtility.h"
+#include "delivery/AssetBundleDefine.h"
+#include "delivery/DeliveryHost.h"
+#include "delivery/HogeUtil.h"
+#include "delivery/KTResourceCommon.h"
 #include "outgame/OutgameViews.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/Device.h"
+#include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 
 namespace Lark {
 
+namespace {
+
+// The first folder that has the path.
+class FolderChain final : public plat::res::ResourceSource {
+ public:
+  explicit FolderChain(const std::vector<std::string>& roots) {
+    for (const auto& r : roots) folders_.emplace_back(r);
+  }
+  std::optional<plat::res::Bytes> Read(std::string_view path, plat::res::AssetType type) override {
+    for (auto& f : folders_) {
+      if (auto bytes = f.Read(path, type)) return bytes;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<plat::res::FolderSource> folders_;
+};
+
+void WireDelivery(const plat::os::Device& device) {
+  AssetBundleDefine::Configure(device.DataDir(), device.PackageDir());
+  // The key comes from the data file the boot copies into the data directory.
+  HogeUtil::SetKeySource([] { return static_cast<int32_t>(SecureStoreUtility::GetABCryptKey()); });
+  auto& h = DeliveryHost::I();
+  h.IsAssetBundleMode = [] {
+    auto* gm = KTGameManager::Instance();
+    return gm && gm->IsAssetBundleMode;
+  };
+  h.ShowDebugPop = [](const std::string& title, const std::string& content) {
+    KM::I().ShowDebugPop(title, content);
+  };
+  h.GetAppVersion = [] { return KTAppVersion::GetAppVersion(); };
+  h.ReleasedResourceList = [] {
+    std::vector<ReleasedResource> list;
+    for (const auto& r : KD::M().ReleasedResourceList)
+      list.push_back({r.AppVersion, r.AndroidResVersion});
+    return list;
+  };
+  h.GetCurrentResourceVersion = [] { return KD::M().PlayerEntity.Peek().CurrentResourceVersion; };
+  h.SetCurrentResourceVersion = [](const std::string& v) {
+    KD::M().PlayerEntity.Value().CurrentResourceVersion = v;
+  };
+  h.SavePlayerData = [] {
+    if (KD::M().SavePlayerData() != 0)
+      plat::log::Error("the player's resource version could not be saved");
+  };
+}
+
+}  // namespace
+
 void InstallGame(plat::Engine& engine, const GameConfig& config) {
   plat::os::DesktopConfig dc;
   dc.data_dir = config.data_dir;
   dc.package_dir = config.package_dir;
-  engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
+  auto& device = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
   if (!plat::net::HttpClient::Current()) plat::net::HttpClient::InstallInto(engine);
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
+  WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();
+}
+
+void InstallGameResources(const std::vector<std::string>& builtin_folders) {
+  KTResourceCommon::SetBuiltinSource(std::make_shared<FolderChain>(builtin_folders));
+  KTResourceCommon::InstallAsEngineLoader();
 }
 
 bool LoadLaunchScene(plat::Engine& engine) {
@@ -34,6 +100,8 @@ bool LoadLaunchScene(plat::Engine& engine) {
 
 void ShutdownGame() {
   SingletonRegistry::Reset();
+  // The delivery hooks reach into the managers just destroyed.
+  KTResourceCommon::Reset();
 }
 
 }  // namespace Lark

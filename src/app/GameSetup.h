@@ -1,8 +1,10 @@
 // What the game needs in an engine before its first scene: the device, the HTTP client, the
-// server base and the view types. Shared by the executable and the end-to-end tests.
+// server base, the view types and where its content comes from. Shared by the executable and
+// the end-to-end tests.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plat {
 class Engine;
@@ -16,7 +18,12 @@ struct GameConfig {
   std::string package_dir;  // empty: the build's package folder
 };
 
+// Also points content delivery at the package's built-in bundles and the downloaded-bundle
+// storage, with the game's data and save behind it.
 void InstallGame(plat::Engine& engine, const GameConfig& config);
+// Makes every view, picture and sound load through the game's bundles, with these folders
+// (earlier ones win) as the resources shipped with the app behind them.
+void InstallGameResources(const std::vector<std::string>& builtin_folders);
 // Loads the launch scene at once; false when its view cannot be built.
 bool LoadLaunchScene(plat::Engine& engine);
 // Destroys the game's managers while their engine still exists (before it goes).

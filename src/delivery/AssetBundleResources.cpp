@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "delivery/ABLogger.h"
 #include "delivery/AssetBundleDefine.h"
 #include "delivery/AssetBundleResourcesBuiltIn.h"
 #include "delivery/AssetBundleUtil.h"
@@ -85,13 +86,26 @@ std::shared_ptr<plat::res::Bundle> AssetBundleResourcesBuiltIn::LoadAssetBundleF
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     AssetBundleUtilBuiltIn::CreateDirectoryFromFilePath(file);
-    // The copy is made only from a complete read, through a temporary name.
-    auto packaged = plat::res::ReadFile(AssetBundleDefine::BuiltInRootPath() + name);
-    if (!packaged ||
-        !halcyon::AssetBundleAgent::RuntimeUtil::WriteFileAtomically(file, *packaged)) {
+    // The copy is made only from a complete read of a bundle that opens, through a temporary
+    // name: a damaged package file never settles in storage, where it would outlive a mended
+    // package.
+    const std::string from = AssetBundleDefine::BuiltInRootPath() + name;
+    auto packaged = plat::res::ReadFile(from);
+    std::shared_ptr<plat::res::Bundle> bundle;
+    if (packaged) {
+      auto opened = plat::res::Bundle::FromMemory(HogeUtil::DeHoge(*packaged));
+      if (opened)
+        bundle = std::move(opened).value();
+      else
+        ABLogger::LogWarning(from + ": " + opened.error());
+    }
+    if (!bundle) {
       if (on_failed) on_failed();
       return nullptr;
     }
+    if (!halcyon::AssetBundleAgent::RuntimeUtil::WriteFileAtomically(file, *packaged))
+      ABLogger::LogWarning("the built-in bundle " + name + " could not be copied into storage");
+    return bundle;
   }
   return OpenScrambled(file, on_failed);
 }

@@ -25,8 +25,10 @@ std::optional<plat::res::Bytes> BundleLoader::LoadIgnoreDependency(const std::st
   if (!plat::res::IsSafeRelativePath(bundle)) return std::nullopt;
   if (!LoadedABCache) LoadedABCache.emplace();
   auto it = LoadedABCache->find(bundle);
-  if (it == LoadedABCache->end())
+  if (it == LoadedABCache->end()) {
     it = LoadedABCache->emplace(bundle, LoadAssetBundleFromStorage(bundle)).first;
+    if (it->second) ++BundlesLoaded;
+  }
   if (!it->second) return std::nullopt;
   return it->second->Read(AssetBundleDefine::AssetNameOf(bundle), type);
 }
@@ -56,10 +58,21 @@ void BundleLoader::LoadDependency(const std::string& root_bundle_name) {
     }
     if (auto b = LoadAssetBundleFromStorage(name)) {
       (*LoadedABCache)[name] = std::move(b);
+      ++BundlesLoaded;
+      ABLogger::Log("[" + tag_ + "]Loaded " + name);
     } else {
       ABLogger::LogError("アセットバンドルエラー" + name + "が存在しません");
     }
   }
+}
+
+std::optional<plat::res::Bytes> BundleLoader::ReadLoaded(const std::string& path,
+                                                         plat::res::AssetType type) const {
+  if (!Initialized || !LoadedABCache) return std::nullopt;
+  std::string bundle = AssetBundleDefine::BundleNameOf(path);
+  auto it = LoadedABCache->find(bundle);
+  if (it == LoadedABCache->end() || !it->second) return std::nullopt;
+  return it->second->Read(AssetBundleDefine::AssetNameOf(bundle), type);
 }
 
 void BundleLoader::LoadSceneAssetBundle(const std::string& scene_name) {

@@ -26,12 +26,17 @@ class BundleLoader {
   std::optional<std::map<std::string, std::shared_ptr<plat::res::Bundle>>> LoadedABCache;
   std::shared_ptr<plat::res::Bundle> ManifestBundle;
   std::optional<plat::res::BundleManifest> Manifest;
+  // Bundles opened from storage since start (a test hook).
+  int BundlesLoaded = 0;
 
   std::optional<Bytes> Load(const std::string& name, plat::res::AssetType type);
   std::optional<Bytes> LoadIgnoreDependency(const std::string& name, plat::res::AssetType type);
   // Every image of the bundle of `name`.
   std::vector<std::pair<std::string, Bytes>> LoadAll(const std::string& name);
   void LoadDependency(const std::string& root_bundle_name);
+  // The asset at `path` when its bundle is already loaded; never opens one. A loaded view's
+  // pictures and nested views resolve this way, from the set the view came from.
+  std::optional<Bytes> ReadLoaded(const std::string& path, plat::res::AssetType type) const;
   void LoadSceneAssetBundle(const std::string& scene_name);
   virtual std::shared_ptr<plat::res::Bundle> LoadAssetBundleFromStorage(
       const std::string& name, const OnFailed& on_failed = {}) = 0;

@@ -9,6 +9,8 @@
 #include "delivery/HogeUtil.h"
 #include "delivery/ResourceData.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Templates.h"
 
 namespace Lark {
 
@@ -73,6 +75,17 @@ std::optional<plat::res::Bytes> KTResourceCommon::Load(const std::string& path,
   return result;
 }
 
+plat::Result<plat::ui::Node*> KTResourceCommon::InstantiatePrefab(const std::string& path,
+                                                                  AssetLoadType load_type,
+                                                                  plat::ui::Node& parent) {
+  auto bytes = LoadPrefab(path, load_type);
+  if (!bytes) return plat::Fail("view '" + path + "' not found");
+  auto built = plat::ui::Templates::BuildFromJson(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+  if (!built) return plat::Fail(built.error());
+  return &parent.AddChild(std::move(built.value()));
+}
+
 std::optional<plat::res::Bytes> KTResourceCommon::LoadStoryBg(const std::string& file_name,
                                                               AssetLoadType) {
   AssetLoadType t = file_name == "bg_story_01" ? AssetLoadType::BuiltInEncrypt : AssetLoadType::DL;
@@ -95,7 +108,13 @@ void KTResourceCommon::SetBuiltinSource(std::shared_ptr<plat::res::ResourceSourc
 
 void KTResourceCommon::InstallAsEngineLoader() {
   plat::res::SetLoader([](std::string_view path, plat::res::AssetType type) {
-    return Load(std::string(path), type, AssetLoadType::DL);
+    std::string p(path);
+    auto& host = DeliveryHost::I();
+    std::optional<plat::res::Bytes> loaded;
+    if (host.IsAssetBundleMode && host.IsAssetBundleMode())
+      loaded = AssetBundleResources::I().ReadLoaded(p, type);
+    if (!loaded) loaded = AssetBundleResourcesBuiltIn::I().ReadLoaded(p, type);
+    return loaded ? loaded : Load(p, type, AssetLoadType::DL);
   });
 }
 

@@ -7,8 +7,13 @@
 #include <string>
 
 #include "delivery/AssetLoadType.h"
+#include "platform/core/Result.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/res/ResourceSource.h"
+
+namespace plat::ui {
+class Node;
+}
 
 namespace Lark {
 
@@ -38,6 +43,10 @@ struct KTResourceCommon {
   static std::optional<Bytes> LoadTextAsset(const std::string& path, AssetLoadType t) {
     return Load(path, plat::res::AssetType::Text, t);
   }
+  // Builds the view template at `path` from the given source and adds it under `parent`.
+  static plat::Result<plat::ui::Node*> InstantiatePrefab(const std::string& path,
+                                                         AssetLoadType load_type,
+                                                         plat::ui::Node& parent);
   static std::optional<Bytes> LoadStoryBg(const std::string& file_name, AssetLoadType ignored);
   // Reads a built-in resource on a worker; await it from a routine.
   static plat::Async<std::optional<Bytes>> LoadAsyncFromBuiltin(const std::string& path,
@@ -48,7 +57,8 @@ struct KTResourceCommon {
 
   // The engine's own resource folder of the package.
   static void SetBuiltinSource(std::shared_ptr<plat::res::ResourceSource> source);
-  // Makes the engine's views and sounds load through here (as DL).
+  // Makes the engine's views, pictures and sounds load through here: from a bundle already
+  // loaded (what a loaded view names), otherwise as DL.
   static void InstallAsEngineLoader();
   static void Reset();
 };

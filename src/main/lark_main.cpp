@@ -32,6 +32,7 @@ struct Options {
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
   std::string resources;
+  std::string package_dir;     // empty: the build's package folder
   std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
   std::string story;  // a scenario label to play instead of the demo scene
@@ -40,7 +41,7 @@ struct Options {
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
                "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
-               "            [--demo] [--story LABEL]\n"
+               "            [--package-dir DIR] [--demo] [--story LABEL]\n"
                "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
@@ -72,6 +73,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.print_progress)) return false;
     } else if (a[i] == "--resources") {
       if (!value(o.resources)) return false;
+    } else if (a[i] == "--package-dir") {
+      if (!value(o.package_dir)) return false;
     } else if (a[i] == "--story") {
       if (!value(o.story)) return false;
     } else if (a[i] == "--clock-offset") {
@@ -119,17 +122,24 @@ int main(int argc, char** argv) {
   plat::Engine engine;
   engine.SetClock(std::make_unique<plat::SystemClock>(opt.clock_offset));
   auto& world = engine.Install(std::make_unique<plat::ui::World>(engine));
-  // The hand-made resources first, then what the build generates (placeholder sounds).
-  std::vector<std::shared_ptr<plat::res::FolderSource>> sources = {
-      std::make_shared<plat::res::FolderSource>(opt.resources),
-      std::make_shared<plat::res::FolderSource>(std::string(lark::build::kBinaryDir) +
-                                                "/generated/resources")};
-  plat::res::SetLoader([sources](std::string_view path, plat::res::AssetType type) {
-    for (const auto& s : sources) {
-      if (auto bytes = s->Read(path, type)) return bytes;
-    }
-    return std::optional<plat::res::Bytes>();
-  });
+  // The hand-made resources first, then what the build generates (placeholder sounds). The
+  // game has them behind its bundles as the resources shipped with the app; the demos read them
+  // directly.
+  const std::vector<std::string> folders = {
+      opt.resources, std::string(lark::build::kBinaryDir) + "/generated/resources"};
+  const bool demo = opt.demo || !opt.story.empty();
+  if (demo) {
+    std::vector<std::shared_ptr<plat::res::FolderSource>> sources;
+    for (const auto& f : folders) sources.push_back(std::make_shared<plat::res::FolderSource>(f));
+    plat::res::SetLoader([sources](std::string_view path, plat::res::AssetType type) {
+      for (const auto& s : sources) {
+        if (auto bytes = s->Read(path, type)) return bytes;
+      }
+      return std::optional<plat::res::Bytes>();
+    });
+  } else {
+    Lark::InstallGameResources(folders);
+  }
   std::unique_ptr<plat::audio::AudioDevice> device;
   if (!opt.headless) {
     auto mixer = lark::frontend::OpenMixerDevice();
@@ -141,13 +151,13 @@ int main(int argc, char** argv) {
   }
   if (!device) device = std::make_unique<plat::audio::RecordingDevice>();
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
-  if (opt.demo || !opt.story.empty()) {
+  if (demo) {
     lark::demo::Register();
     lark::vndemo::Register(world, std::string(lark::build::kSourceDir) + "/content/scenario",
                            opt.story);
     if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
-    Lark::InstallGame(engine, {opt.data_dir, opt.backend, ""});
+    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

@@ -12,8 +12,10 @@
 #include "delivery/KTResourceCommon.h"
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/res/ResourceSource.h"
+#include "platform/ui/Node.h"
 #include "support/LoopbackServer.h"
 #include "tools/pack/BundlePacker.h"
 
@@ -43,6 +45,10 @@ class BundleResourcesTest : public ::testing::Test {
     Write(src + "/Prefabs/UI/Logo.json", R"({"image": "Images/Launch/logo"})");
     Write(src + "/Images/Launch/logo.txt", "builtin logo");
     Write(src + "/larkStory/Texture/BG/bg_story_01.png", "builtin bg");
+    Write(
+        src + "/Prefabs/UI/Badge.json",
+        R"({"name": "Badge", "components": [{"type": "Image", "sprite": "Images/Launch/badge"}]})");
+    Write(src + "/Images/Launch/badge.txt", "builtin badge");
     Pack({src}, dir_ / "package/AssetBundles/Android", "LocalMap", "LocalKTMap");
 
     const std::string dl = dir_ / "dlsrc";
@@ -54,10 +60,15 @@ class BundleResourcesTest : public ::testing::Test {
 
     Write(dir_ / "res/Images/Common/btn_ok.png", "resource ok png");
     Write(dir_ / "res/Images/Common/only_here.txt", "resource only");
+    Write(dir_ / "res/Prefabs/UI/Badge.json", R"({"name": "FolderBadge"})");
+    Write(dir_ / "res/Images/Launch/badge.txt", "resource badge");
     KTResourceCommon::SetBuiltinSource(std::make_shared<plat::res::FolderSource>(dir_ / "res"));
     Lark::DeliveryHost::I().IsAssetBundleMode = [this] { return bundle_mode_; };
   }
-  void TearDown() override { KTResourceCommon::Reset(); }
+  void TearDown() override {
+    KTResourceCommon::Reset();
+    plat::res::SetLoader(nullptr);
+  }
 
   void Pack(std::vector<std::string> src, const std::string& out, const char* map,
             const char* md5) {
@@ -161,6 +172,58 @@ TEST_F(BundleResourcesTest, CorruptOrTruncatedBundleFailsCleanly) {
         "resource ok png")
         << variant;
   }
+}
+
+// A view from the built-in set names its picture by path; the engine then draws the picture of
+// that set, not the resource of the same path.
+TEST_F(BundleResourcesTest, ViewFromBuiltInSetDrawsItsOwnPictures) {
+  KTResourceCommon::InstallAsEngineLoader();
+  InitBuiltIn();
+  auto& builtin = Lark::AssetBundleResourcesBuiltIn::I();
+  EXPECT_EQ(Str(plat::res::Load("Images/Launch/badge", AssetType::Text)), "resource badge");
+  plat::ui::Node root("root");
+  auto badge =
+      KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge", AssetLoadType::BuiltInEncrypt, root);
+  ASSERT_TRUE(badge.ok()) << badge.error();
+  EXPECT_EQ((*badge)->Name(), "Badge");
+  EXPECT_EQ(builtin.BundlesLoaded, 2);
+  EXPECT_EQ(Str(plat::res::Load("Images/Launch/badge", AssetType::Text)), "builtin badge");
+  // Unloading the set leaves the views made; later pictures come from the resources again.
+  builtin.UnloadAll(false);
+  EXPECT_EQ(root.Children().size(), 1u);
+  EXPECT_EQ(Str(plat::res::Load("Images/Launch/badge", AssetType::Text)), "resource badge");
+}
+
+// A damaged package bundle: logged, the view comes from the resources, and the damaged file is
+// not copied into storage, so a mended package is read on the next try.
+TEST_F(BundleResourcesTest, DamagedBuiltInBundleFallsBackAndIsNotKept) {
+  KTResourceCommon::InstallAsEngineLoader();
+  InitBuiltIn();
+  const std::string name = "prefabs/ui/badge__ktd";
+  const std::string packaged = Lark::AssetBundleDefine::BuiltInRootPath() + name;
+  auto good = *plat::res::ReadFile(packaged);
+  Write(packaged, "not a bundle");
+  int errors = 0;
+  plat::log::SetSink([&](plat::log::Level level, std::string_view) {
+    if (level == plat::log::Level::Error) ++errors;
+  });
+  plat::ui::Node root("root");
+  auto badge =
+      KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge", AssetLoadType::BuiltInEncrypt, root);
+  plat::log::SetSink(nullptr);
+  ASSERT_TRUE(badge.ok()) << badge.error();
+  EXPECT_EQ((*badge)->Name(), "FolderBadge");
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(fs::exists(Lark::AssetBundleDefine::StorageRootPath() + name));
+
+  std::ofstream(packaged, std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+  Lark::AssetBundleResourcesBuiltIn::I().UnloadAll(false);
+  auto mended =
+      KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge", AssetLoadType::BuiltInEncrypt, root);
+  ASSERT_TRUE(mended.ok()) << mended.error();
+  EXPECT_EQ((*mended)->Name(), "Badge");
+  EXPECT_TRUE(fs::exists(Lark::AssetBundleDefine::StorageRootPath() + name));
 }
 
 TEST_F(BundleResourcesTest, MissingLocalManifestFailsInitialize) {

@@ -74,7 +74,7 @@ StartupFixture::~StartupFixture() {
 
 void StartupFixture::Shutdown() {
   // Managers first: their routines and requests belong to the engine.
-  Lark::SingletonRegistry::Reset();
+  Lark::ShutdownGame();
   engine_.reset();
   Lark::KTTimeUtil::Reset();
   plat::res::SetLoader(nullptr);
@@ -140,12 +140,10 @@ void StartupFixture::Launch() {
   Shutdown();
   engine_ = std::make_unique<plat::Engine>();
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
-  auto folder = std::make_shared<plat::res::FolderSource>(std::string(LARK_TEST_SOURCE_DIR) +
-                                                          "/content/resources");
-  plat::res::SetLoader(
-      [folder](std::string_view p, plat::res::AssetType t) { return folder->Read(p, t); });
   (void)world;
   Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), ""});
+  // The game's own loading: the package's built-in bundles before the shipped resources.
+  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
   Lark::LoadLaunchScene(*engine_);
 }
 

@@ -62,7 +62,9 @@ TEST_F(Resume, TwiceWithinTheIntervalSkipsTheSecondVersionCheck) {
 }
 
 TEST_F(Resume, ADayChangeShowsThePopupAndReboots) {
-  KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNow() - 1;
+  // Some seconds back: the server time answers in whole seconds, so the clock may step back one
+  // when it is synced on resume.
+  KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNow() - 5;
   PauseAndResume();
   ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("日付が変更されました") == 0; }));
   EXPECT_TRUE(KM::I().ShouldReboot);
