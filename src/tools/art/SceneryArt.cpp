@@ -1,5 +1,6 @@
 #include "tools/art/SceneryArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -204,7 +205,8 @@ Canvas Cutin(int n) {
 
 Canvas Logo(int w, int h) {
   Canvas c(w, h);
-  float cell = h / 9.0f;
+  // The word is 23 cells wide; keep a cell of margin on each side.
+  float cell = std::min(h / 9.0f, w / 25.0f);
   float tw = Canvas::BlockTextWidth("LARK", cell);
   c.RoundRect(0, 0, float(w), float(h), h / 4.0f, Rgba::Hex("#fff8e7", 235));
   c.BlockText("LARK", (w - tw) / 2, h / 2.0f - cell * 3.2f, cell, Rgba::Hex("#e07a5f"));
