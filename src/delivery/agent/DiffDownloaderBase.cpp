@@ -1,5 +1,12 @@
 #include "delivery/agent/DiffDownloaderBase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
 #include "delivery/agent/Define.h"
 #include "delivery/agent/FileHash.h"
 #include "delivery/agent/PrimitiveTypeExtensions.h"
@@ -17,15 +24,86 @@ namespace {
 constexpr const char* kAlertTitle = "アセットバンドルエラー";
 }
 
+// A body received in memory is written to its temporary and hashed on the engine's workers, so
+// the main thread only polls the network, compares and renames. Whichever of the worker and the
+// downloader lets go of the file last removes a temporary nobody will rename.
+struct BodyWrite {
+  std::mutex mutex;
+  bool abandoned = false;
+  bool finished = false;
+};
+
+struct WrittenBody {
+  RuntimeUtil::FileDigest digest;
+  std::string error;
+  DiffDownloaderBase::Bytes buffer;  // handed back for the next request
+};
+
+namespace {
+
+// Removes `tmp` only while it is still the file this worker made: a later run may have made
+// its own under the same name.
+void UnlinkIfOurs(const std::string& tmp, int fd) {
+  struct stat mine = {};
+  struct stat now = {};
+  if (fstat(fd, &mine) == 0 && stat(tmp.c_str(), &now) == 0 && mine.st_ino == now.st_ino &&
+      mine.st_dev == now.st_dev)
+    unlink(tmp.c_str());
+}
+
+WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
+                      const std::shared_ptr<BodyWrite>& guard) {
+  WrittenBody out;
+  out.digest.md5 = RuntimeUtil::Md5Hex(body.data(), body.size());
+  // A fresh file, never one an abandoned write of an earlier run still holds open.
+  unlink(tmp.c_str());
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  size_t done = 0;
+  while (ok && done < body.size()) {
+    ssize_t n = write(fd, body.data() + done, body.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  {
+    std::lock_guard lock(guard->mutex);
+    if (fd >= 0 && guard->abandoned) UnlinkIfOurs(tmp, fd);
+    if (fd >= 0 && close(fd) != 0) ok = false;
+    guard->finished = true;
+  }
+  if (ok) {
+    out.digest.size = static_cast<int64_t>(done);
+  } else {
+    out.digest = {};
+    out.error = "could not write " + tmp;
+  }
+  out.buffer = std::move(body);
+  return out;
+}
+
+}  // namespace
+
 struct DiffDownloaderBase::Pending {
   plat::net::RequestHandle handle;
   std::string saving;
-  // The MD5 of a body streamed to its temporary, worked out on the engine's workers.
-  bool hash_on_workers = false;
-  std::optional<plat::Async<RuntimeUtil::FileDigest>> digest;
+  // The body arrives in memory and is saved on the engine's workers.
+  bool save_on_workers = false;
+  std::shared_ptr<BodyWrite> write_guard;
+  std::optional<plat::Async<WrittenBody>> written;
+  plat::net::Response arrived;  // the response whose body a worker is saving
   std::function<void(plat::net::Response)> on_success;
   std::function<void(const plat::net::Response&)> failed;
   std::function<void(float)> update_progress;
+
+  ~Pending() {
+    if (!write_guard) return;
+    std::lock_guard lock(write_guard->mutex);
+    write_guard->abandoned = true;
+    if (write_guard->finished) RuntimeUtil::DiscardTemporary(saving);
+  }
 };
 
 DiffDownloaderBase::DiffDownloaderBase(plat::net::HttpClient& http)
@@ -120,7 +198,7 @@ void DiffDownloaderBase::StartRequest(plat::net::Request request, std::string sa
                                       std::function<void(const plat::net::Response&)> failed,
                                       std::function<void(float)> update_progress) {
   auto p = std::make_unique<Pending>();
-  p->hash_on_workers = !saving.empty() && !request.digest_md5 && engine_;
+  p->save_on_workers = !saving.empty() && request.save_to.empty();
   p->handle = http_.Send(std::move(request));
   p->saving = std::move(saving);
   p->on_success = std::move(on_success);
@@ -138,30 +216,47 @@ void DiffDownloaderBase::PollRequests() {
       ++i;
       continue;
     }
-    if (p.hash_on_workers && !OccuredError && p.handle.Response().ok()) {
-      // Hashing 200 KB takes longer than receiving it; the main thread only renames.
-      if (!p.digest) {
-        p.digest = engine_->Workers().Run(
-            [tmp = RuntimeUtil::TemporaryPath(p.saving)] { return RuntimeUtil::Md5OfFile(tmp); });
+    if (p.save_on_workers && !OccuredError && p.handle.Response().ok()) {
+      if (!p.written) {
+        plat::net::Response arrived = p.handle.TakeResponse();
+        p.write_guard = std::make_shared<BodyWrite>();
+        p.written = engine_->Workers().Run(
+            [tmp = RuntimeUtil::TemporaryPath(p.saving), body = std::move(arrived.body),
+             guard = p.write_guard]() mutable { return WriteBody(tmp, std::move(body), guard); });
+        arrived.body.clear();
+        p.arrived = std::move(arrived);
       }
-      if (!p.digest->Ready()) {
+      if (!p.written->Ready()) {
         ++i;
         continue;
       }
     }
     std::unique_ptr<Pending> done = std::move(pending_[i]);
     pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(i));
-    plat::net::Response res =
-        done->handle.Done() ? done->handle.TakeResponse() : plat::net::Response{};
+    plat::net::Response res;
+    if (done->written) {
+      res = std::move(done->arrived);
+    } else if (done->handle.Done()) {
+      res = done->handle.TakeResponse();
+      if (done->save_on_workers) ReuseBuffer(std::move(res.body));
+    }
     done->handle.Cancel();
-    if (done->digest && done->digest->Ready()) {
-      RuntimeUtil::FileDigest d;
+    if (done->written && done->written->Ready()) {
+      WrittenBody w;
       try {
-        d = done->digest->await_resume();
+        w = done->written->await_resume();
       } catch (...) {
+        w.error = "could not save " + done->saving;
       }
-      // What reached the disk is what gets checked.
-      res.md5 = d.size == res.received ? d.md5 : std::string();
+      // The worker is done with the file: from here on only this thread touches it.
+      done->write_guard.reset();
+      ReuseBuffer(std::move(w.buffer));
+      res.md5 = w.digest.size == res.received ? w.digest.md5 : std::string();
+      if (!w.error.empty() && res.ok() && !OccuredError) {
+        RuntimeUtil::DiscardTemporary(done->saving);
+        res.error = w.error;
+        res.save_failed = true;
+      }
     }
     if (OccuredError || !res.ok()) {
       // A body that arrived whole after an earlier failure is not kept either.
@@ -173,6 +268,18 @@ void DiffDownloaderBase::PollRequests() {
     }
     if (!*alive) return;
   }
+}
+
+DiffDownloaderBase::Bytes DiffDownloaderBase::TakeBuffer() {
+  if (free_buffers_.empty()) return {};
+  Bytes b = std::move(free_buffers_.back());
+  free_buffers_.pop_back();
+  return b;
+}
+
+void DiffDownloaderBase::ReuseBuffer(Bytes buffer) {
+  if (buffer.capacity() > 0 && free_buffers_.size() < static_cast<size_t>(MaxConnectCount))
+    free_buffers_.push_back(std::move(buffer));
 }
 
 void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
@@ -187,9 +294,14 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
     req.save_to = RuntimeUtil::TemporaryPath(saving);
     req.rename_part = false;
   }
-  // Without an engine to lend workers, the body is hashed as it arrives.
-  bool on_workers = !saving.empty() && engine_;
-  req.digest_md5 = !on_workers;
+  // Without an engine to lend workers, the body streams to the temporary and is hashed as it
+  // arrives; with one, it arrives in memory and a worker writes and hashes it.
+  if (engine_ && !saving.empty()) {
+    req.save_to.clear();
+    req.body_buffer = TakeBuffer();
+  } else {
+    req.digest_md5 = true;
+  }
   StartRequest(
       std::move(req), std::move(saving),
       [this, asset_path](plat::net::Response res) { UnitAssetBundleDownloaded(asset_path, res); },

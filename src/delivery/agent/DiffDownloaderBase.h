@@ -94,10 +94,14 @@ class DiffDownloaderBase : public IDownloader {
                     std::function<void(const plat::net::Response&)> failed,
                     std::function<void(float)> update_progress);
   void PollRequests();
+  // Bodies are received into at most one buffer per slot, kept between files.
+  Bytes TakeBuffer();
+  void ReuseBuffer(Bytes buffer);
 
   std::vector<std::pair<std::string, std::string>> remote_md5_;
   std::unordered_map<std::string, size_t> remote_index_;
   std::vector<std::unique_ptr<Pending>> pending_;
+  std::vector<Bytes> free_buffers_;
   // Callbacks may destroy the downloader; the poll checks this after each one.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   plat::Subscription hook_;

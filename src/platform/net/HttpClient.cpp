@@ -189,6 +189,8 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
   t->request = std::move(request);
   t->done_fn = std::move(done);
   t->owner = impl_;
+  t->response.body = std::move(t->request.body_buffer);
+  t->response.body.clear();
   t->easy.reset(curl_easy_init());
   if (!t->easy) {
     Impl::Finish(*t, "could not create a request");

@@ -38,6 +38,9 @@ struct Request {
   // is written to save_to itself and the caller names it; either way a failure leaves no file.
   bool rename_part = true;
   bool digest_md5 = false;  // hash the body as it arrives (Response::md5)
+  // Without save_to: the body is received into this vector (its contents are dropped), so a
+  // caller fetching many files can hand the same memory back and skip fresh page faults.
+  std::vector<uint8_t> body_buffer;
 };
 
 struct Response {

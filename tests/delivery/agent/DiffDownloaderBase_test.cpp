@@ -257,6 +257,25 @@ TEST_F(DiffDownloaderTest, BodyArrivingWithAFailureIsDropped) {
   EXPECT_FALSE(std::filesystem::exists(agent::Define::StorageRootPath() + "f2.tmp"));
 }
 
+// Files whose bodies are still being written when the downloader goes leave nothing behind.
+TEST_F(DiffDownloaderTest, DestroyedWhileFilesAreWrittenLeavesNoTemporaries) {
+  Files(6);
+  Run();
+  for (int i = 0; i < 500 && http_->InFlight() > 0; ++i) {
+    http_->WaitForActivity(0.01);
+    http_->Poll();
+  }
+  ASSERT_EQ(http_->InFlight(), 0u);
+  engine_->StepFrames(1);  // hands the arrived bodies to the workers
+  dl_.reset();
+  engine_.reset();  // waits for the workers
+  std::vector<std::string> left;
+  for (const auto& e :
+       std::filesystem::recursive_directory_iterator(agent::Define::StorageRootPath()))
+    if (e.is_regular_file()) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
 TEST_F(DiffDownloaderTest, TwoLevelPathIsSavedUnderItsDirectories) {
   dl_->manifest = {{"images/common/btn_ok__ktd", Entry(Body("images/common/btn_ok__ktd"))}};
   Run();

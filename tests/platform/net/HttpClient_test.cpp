@@ -105,6 +105,20 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
   EXPECT_EQ(std::string(b.begin(), b.end()), R"({"a":1}|application/json)");
 }
 
+// A supplied buffer receives the body in its own memory, its old bytes gone.
+TEST_F(HttpClientTest, BodyArrivesInTheSuppliedBuffer) {
+  Request r = Get(server_.Url("/big"));
+  r.body_buffer.assign(400000, 'y');
+  r.body_buffer.resize(10);
+  const uint8_t* memory = r.body_buffer.data();
+  RequestHandle h = http_->Send(std::move(r));
+  ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+  plat::net::Response res = h.TakeResponse();
+  ASSERT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.body.data(), memory);
+  EXPECT_EQ(std::string(res.body.begin(), res.body.end()), std::string(300000, 'x'));
+}
+
 // Every way a request can fail ends as a failure with a reason; none is reported as success.
 TEST_F(HttpClientTest, FailuresAreReportedWithReason) {
   // A port that was just free and is now closed refuses the connection.
