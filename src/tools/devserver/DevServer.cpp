@@ -1,6 +1,5 @@
 #include "tools/devserver/DevServer.h"
 
-
 #include <httplib.h>
 
 #include <chrono>
