@@ -1,5 +1,7 @@
 #include "data/master/ServerTimeData.h"
 
+#include "platform/core/Encoding.h"
+
 #include <openssl/evp.h>
 
 #include <cmath>
@@ -19,15 +21,6 @@ int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-int B64Digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
   return -1;
 }
 
@@ -51,44 +44,14 @@ plat::Result<std::vector<uint8_t>> HexBytes(std::string_view hex) {
 plat::Result<std::vector<uint8_t>> Base64Decode(std::string_view s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
     s.remove_suffix(1);
-  if (s.size() % 4) return plat::Fail("Base64 text has a bad length");
-  std::vector<uint8_t> out;
-  out.reserve(s.size() / 4 * 3);
-  for (size_t i = 0; i < s.size(); i += 4) {
-    int v[4];
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      char c = s[i + k];
-      if (c == '=' && i + 4 == s.size() && k >= 2) {
-        v[k] = 0;
-        ++pad;
-        continue;
-      }
-      if (pad) return plat::Fail("Base64 text has data after its padding");
-      v[k] = B64Digit(c);
-      if (v[k] < 0) return plat::Fail("Base64 text holds a foreign character");
-    }
-    uint32_t n = static_cast<uint32_t>(v[0] << 18 | v[1] << 12 | v[2] << 6 | v[3]);
-    out.push_back(static_cast<uint8_t>(n >> 16));
-    if (pad < 2) out.push_back(static_cast<uint8_t>(n >> 8));
-    if (pad < 1) out.push_back(static_cast<uint8_t>(n));
-  }
-  return out;
+  auto bytes = plat::encoding::Base64Decode(s);
+  if (!bytes) return plat::Fail("server time is not Base64 text");
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 std::string Base64Encode(const std::vector<uint8_t>& b) {
-  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < b.size(); i += 3) {
-    uint32_t n = static_cast<uint32_t>(b[i]) << 16;
-    if (i + 1 < b.size()) n |= static_cast<uint32_t>(b[i + 1]) << 8;
-    if (i + 2 < b.size()) n |= b[i + 2];
-    out.push_back(kAlphabet[n >> 18 & 63]);
-    out.push_back(kAlphabet[n >> 12 & 63]);
-    out.push_back(i + 1 < b.size() ? kAlphabet[n >> 6 & 63] : '=');
-    out.push_back(i + 2 < b.size() ? kAlphabet[n & 63] : '=');
-  }
-  return out;
+  return plat::encoding::Base64Encode(
+      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 plat::Result<std::vector<uint8_t>> AesCbcEncrypt(std::string_view plain,

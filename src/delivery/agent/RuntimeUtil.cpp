@@ -1,5 +1,7 @@
 #include "delivery/agent/RuntimeUtil.h"
 
+#include "platform/core/Encoding.h"
+
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -100,24 +102,11 @@ bool IsSafeStoragePath(std::string_view path) {
   return plat::res::IsSafeRelativePath(path);
 }
 
-namespace {
-std::string Hex(const unsigned char* p, unsigned n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  s.reserve(n * 2);
-  for (unsigned i = 0; i < n; ++i) {
-    s.push_back(digits[p[i] >> 4]);
-    s.push_back(digits[p[i] & 15]);
-  }
-  return s;
-}
-}  // namespace
-
 std::string Md5Hex(const uint8_t* data, size_t size) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned n = 0;
   if (EVP_Digest(data, size, out, &n, EVP_md5(), nullptr) != 1) return {};
-  return Hex(out, n);
+  return plat::encoding::Hex(out, n);
 }
 
 FileDigest Md5OfFile(const std::string& path) {
@@ -136,7 +125,7 @@ FileDigest Md5OfFile(const std::string& path) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned n = 0;
   if (EVP_DigestFinal_ex(md.get(), out, &n) != 1) return {};
-  return {Hex(out, n), size};
+  return {plat::encoding::Hex(out, n), size};
 }
 
 }  // namespace halcyon::AssetBundleAgent::RuntimeUtil

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/core/Encoding.h"
+
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -30,17 +32,6 @@ struct MdDeleter {
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Hex(const unsigned char* p, unsigned n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  s.reserve(n * 2);
-  for (unsigned i = 0; i < n; ++i) {
-    s.push_back(digits[p[i] >> 4]);
-    s.push_back(digits[p[i] & 15]);
-  }
-  return s;
 }
 
 }  // namespace
@@ -104,7 +95,7 @@ struct HttpClient::Impl {
       unsigned char out[EVP_MAX_MD_SIZE];
       unsigned n = 0;
       EVP_DigestFinal_ex(t.md5.get(), out, &n);
-      t.response.md5 = Hex(out, n);
+      t.response.md5 = plat::encoding::Hex(out, n);
     }
     t.md5.reset();
     t.response.error = std::move(error);

@@ -17,8 +17,6 @@ std::optional<std::string> Seal(std::string_view plain, std::string_view passwor
 std::optional<std::string> Open(std::string_view sealed, std::string_view password,
                                 std::string_view context);
 
-std::string Base64Encode(std::string_view bytes);
-std::optional<std::string> Base64Decode(std::string_view text);
 std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace plat::savefile::crypto

@@ -1,0 +1,17 @@
+// Text forms of bytes: standard Base64 (with padding) and lower-case hexadecimal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat::encoding {
+
+std::string Base64Encode(std::string_view bytes);
+// Empty when the text is not padded Base64 of the standard alphabet.
+std::optional<std::string> Base64Decode(std::string_view text);
+std::string Hex(const uint8_t* bytes, size_t size);
+
+}  // namespace plat::encoding
