@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/MasterDate.h"
 #include "app/ServerHosts.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
@@ -28,16 +29,6 @@ const plat::DeviceClock& Clock() {
   if (auto* e = plat::Engine::Current()) return e->Clock();
   static plat::SystemClock fallback;
   return fallback;
-}
-
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 void CivilFromDays(int64_t z, int& y, int& m, int& d) {
@@ -75,7 +66,8 @@ int64_t KTTimeUtil::GetNow() {
 }
 
 int64_t KTTimeUtil::GetUnixTime(const DateTime& t) {
-  return DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) *
+  return MasterDate::DaysFromCivil(t.year, static_cast<unsigned>(t.month),
+                                   static_cast<unsigned>(t.day)) *
              86400 +
          t.hour * 3600 + t.minute * 60 + t.second;
 }
@@ -97,10 +89,7 @@ int64_t KTTimeUtil::GetNextDate() {
 }
 
 int64_t KTTimeUtil::GetNextDate(int64_t now) {
-  DateTime d = GetDateTime(now == 0 ? GetNow() : now);
-  int64_t day = DaysFromCivil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day));
-  if (d.hour > 3) ++day;
-  return day * 86400 + 4 * 3600;
+  return MasterDate::NextBoundary(now == 0 ? GetNow() : now);
 }
 
 void KTTimeUtil::InitDiffTimeFromServer(int64_t server_time) {
