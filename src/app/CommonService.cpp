@@ -1,5 +1,7 @@
 #include "app/CommonService.h"
 
+#include "app/KTUtil.h"
+
 #include <cmath>
 
 #include "data/KTDataManager.h"
@@ -8,7 +10,7 @@ namespace Lark {
 
 int CommonService::IntParam(std::string_view key) const {
   float v = param_ ? param_(key, 0) : 0;
-  return std::isfinite(v) ? static_cast<int>(std::trunc(v)) : 0;
+  return KTUtil::TruncToInt(v);
 }
 
 bool CommonService::CanReview() const {

@@ -1,6 +1,7 @@
 #include "app/KTUtil.h"
 
 #include <openssl/rand.h>
+#include <cmath>
 
 #include <array>
 #include <cctype>
@@ -40,6 +41,16 @@ void Replace(std::string& s, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
+
+int KTUtil::TruncToInt(float v, int nan_value) {
+  if (std::isnan(v)) return nan_value;
+  double t = std::trunc(static_cast<double>(v));
+  if (t >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (t <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(t);
+}
 
 std::string KTUtil::GenerateUserID(int Length) {
   std::string out;

@@ -31,6 +31,9 @@ class KTUtil {
   // `Length` characters drawn uniformly from a cryptographically secure source out of the 54
   // that cannot be mistaken for each other (no 0, 1, i, j, l, o, I, O).
   static std::string GenerateUserID(int Length);
+  // The integer part of a tuning number from master data, saturated to the int range; NaN gives
+  // `nan_value`. A plain cast of an out-of-range float is undefined.
+  static int TruncToInt(float v, int nan_value = 0);
   static constexpr std::string_view kUserIDAlphabet =
       "abcdefghkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "app/MasterDate.h"
@@ -137,6 +138,20 @@ TEST(KTUtil, SafeCallSkipsAnEmptyCallback) {
   EXPECT_EQ(got, 5);
   std::function<void()> none;
   KTUtil::SafeCall(none);  // nothing happens
+}
+
+TEST(KTUtil, TuningNumbersBecomeIntegersWithoutUndefinedCasts) {
+  struct Case {
+    float in;
+    int out;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Case c :
+       {Case{2.9f, 2}, Case{-2.9f, -2}, Case{1e20f, std::numeric_limits<int>::max()},
+        Case{-1e20f, std::numeric_limits<int>::min()}, Case{inf, std::numeric_limits<int>::max()},
+        Case{std::numeric_limits<float>::quiet_NaN(), 7}}) {
+    EXPECT_EQ(KTUtil::TruncToInt(c.in, 7), c.out) << c.in;
+  }
 }
 
 }  // namespace
