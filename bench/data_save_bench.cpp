@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "platform/core/Engine.h"
@@ -26,8 +26,8 @@ class Game {
     plat::log::SetConsoleLevel(plat::log::Level::Warn);
     SingletonRegistry::Reset();
     engine_ = std::make_unique<plat::Engine>();
-    engine_->Install<plat::os::Device>(std::make_unique<lark::test::TestDevice>(dir_.path()));
-    (void)lark::pack::WriteDataFile(dir_.path() + "/Data.bytes", lark::pack::BuildDataFileValues());
+    engine_->Install<plat::os::Device>(std::make_unique<Lark::test::TestDevice>(dir_.Path()));
+    (void)Lark::pack::WriteDataFile(dir_.Path() + "/Data.bytes", Lark::pack::BuildDataFileValues());
     KD::I().InitPlayerDAO();
     auto& m = KD::M();
     for (int i = 0; i < stories; ++i) {
@@ -58,10 +58,10 @@ class Game {
   }
   void Frame() { engine_->StepFrames(1); }
   sqlite3* Db() { return KD::I().Connection().Handle(); }
-  std::string DbPath() { return dir_.path() + "/tmp.png"; }
+  std::string DbPath() { return dir_.Path() + "/tmp.png"; }
 
  private:
-  lark::test::TempDir dir_;
+  Lark::test::TempDir dir_;
   std::unique_ptr<plat::Engine> engine_;
 };
 
@@ -138,7 +138,7 @@ BENCHMARK(BM_BareLoop)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
 // What every operation would pay if it opened and closed the database itself.
 void BM_OpenKeyedAndFirstRead(benchmark::State& state) {
   Game game(0);
-  std::string key = lark::pack::BuildDataFileValues().db_key;
+  std::string key = Lark::pack::BuildDataFileValues().db_key;
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(game.DbPath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);

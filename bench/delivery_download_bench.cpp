@@ -24,6 +24,7 @@
 #include "platform/res/Bundle.h"
 #include "platform/res/Scramble.h"
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/pack/BundlePacker.h"
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 namespace agent = halcyon::AssetBundleAgent;
 constexpr int kFiles = 1000;
 constexpr size_t kFileSize = 200 * 1024;
-const int32_t kKey = lark::build::kAbCryptKey;
+const int32_t kKey = Lark::build::kAbCryptKey;
 
 void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
   fs::create_directories(p.parent_path());
@@ -43,7 +44,7 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
 
 // One served version of 1,000 random files, with its two manifests.
 struct Content {
-  larktest::TempDir dir;
+  Lark::test::TempDir dir;
   std::vector<std::string> names;
   Content() {
     fs::path root = fs::path(dir.Path()) / "resources/prd/bench/Android";
@@ -76,8 +77,8 @@ Content& Shared() {
 }
 
 struct Server {
-  larktest::TempDir state;
-  lark::devserver::DevServer server;
+  Lark::test::TempDir state;
+  Lark::devserver::DevServer server;
   Server() : server({Shared().dir.Path(), state.Path(), 0}) {
     server.AddStandardModules();
     (void)server.Start();
@@ -88,7 +89,7 @@ void BM_DiffDownload(benchmark::State& st) {
   Server s;
   agent::Hoge::HogeInt = kKey;
   for (auto _ : st) {
-    larktest::TempDir data;
+    Lark::test::TempDir data;
     agent::Define::SetPersistentDataPath(data.Path());
     plat::Engine engine;
     auto& http = plat::net::HttpClient::InstallInto(engine);
@@ -114,7 +115,7 @@ BENCHMARK(BM_DiffDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void BM_CurlParallel(benchmark::State& st) {
   Server s;
   for (auto _ : st) {
-    larktest::TempDir out;
+    Lark::test::TempDir out;
     std::string config = out / "urls.txt";
     {
       std::ofstream cfg(config);
@@ -132,7 +133,7 @@ void BM_CurlParallel(benchmark::State& st) {
 BENCHMARK(BM_CurlParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_LoadBuiltin500(benchmark::State& st) {
-  larktest::TempDir dir;
+  Lark::test::TempDir dir;
   std::vector<std::string> paths;
   for (int i = 0; i < 500; ++i) {
     std::string p = "Images/Bench/g" + std::to_string(i / 50) + "/img" + std::to_string(i);
@@ -143,13 +144,13 @@ void BM_LoadBuiltin500(benchmark::State& st) {
     paths.push_back(p);
   }
   fs::remove(dir / "src/placeholder");
-  lark::pack::PackOptions o;
+  Lark::pack::PackOptions o;
   o.sources = {dir / "src"};
   o.out = dir / "package/AssetBundles/Android";
   o.manifest_name = "LocalMap";
   o.md5_name = "LocalKTMap";
   o.key = kKey;
-  if (!lark::pack::PackBundles(o)) st.SkipWithError("packing failed");
+  if (!Lark::pack::PackBundles(o)) st.SkipWithError("packing failed");
   Lark::AssetBundleDefine::Configure(dir / "data", dir / "package");
   plat::Engine engine;
   auto& loader = Lark::AssetBundleResourcesBuiltIn::I();

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "frontend/headless/Headless.h"
 #include "outgame/OutgameViews.h"
 #include "outgame/popup/CommonPopup.h"
@@ -44,7 +44,7 @@ std::string SceneJson() {
 struct Setup {
   plat::Engine engine;
   plat::ui::World* world;
-  std::unique_ptr<lark::frontend::Headless> headless;
+  std::unique_ptr<Lark::frontend::Headless> headless;
   Lark::PopupController* pc = nullptr;
 
   Setup() {
@@ -63,7 +63,7 @@ struct Setup {
     world = &engine.Install(std::make_unique<plat::ui::World>(engine));
     engine.Install(std::make_unique<plat::audio::Audio>(
         engine, std::make_unique<plat::audio::RecordingDevice>()));
-    headless = std::move(lark::frontend::Headless::Open(engine, *world).value());
+    headless = std::move(Lark::frontend::Headless::Open(engine, *world).value());
     world->AddRoot(std::move(plat::ui::Templates::BuildFromJson(SceneJson(), "bench").value()));
     pc = Lark::PopupController::Instance();
     headless->Frames(2);

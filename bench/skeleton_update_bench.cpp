@@ -8,6 +8,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Node.h"
+#include "support/TempDir.h"
 #include "tools/art/CharacterArt.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace skel = plat::skel;
 
 std::vector<std::shared_ptr<const skel::SkeletonData>> Brothers() {
   static std::vector<std::shared_ptr<const skel::SkeletonData>> data = [] {
-    std::string root = std::filesystem::temp_directory_path().string() + "/lark_bench_art";
+    Lark::test::TempDir tmp;
+    const std::string& root = tmp.Path();
     std::vector<std::shared_ptr<const skel::SkeletonData>> out;
     for (int i = 0; i < 6; ++i) {
       const auto& c = Lark::art::Characters()[i];

@@ -39,9 +39,9 @@ double Since(Clock::time_point t) {
 }
 
 // 15 tables, 100,000 rows in all: ints, texts (some Japanese) and a real.
-void AddGeneratedTables(larktest::StartupFixture& f) {
+void AddGeneratedTables(Lark::test::StartupFixture& f) {
   for (int t = 0; t < kTables; ++t) {
-    lark::tools::MasterSource s;
+    Lark::tools::MasterSource s;
     s.table = "bench_table_" + std::to_string(t);
     s.archive = "game";
     s.columns = {"id", "chara_id", "chapter", "kind", "title", "body", "path", "rate"};
@@ -70,7 +70,7 @@ void AddGeneratedTables(larktest::StartupFixture& f) {
 // Frames run without sleeping; records the longest.
 struct FramePump {
   double longest = 0;
-  bool Run(larktest::StartupFixture& f, const std::function<bool()>& done, double limit = 120) {
+  bool Run(Lark::test::StartupFixture& f, const std::function<bool()>& done, double limit = 120) {
     auto start = Clock::now();
     while (!done()) {
       if (Since(start) > limit) return false;
@@ -83,7 +83,7 @@ struct FramePump {
 };
 
 void TapToInitialized(benchmark::State& state, bool generated) {
-  larktest::StartupFixture f;
+  Lark::test::StartupFixture f;
   if (generated) AddGeneratedTables(f);
   double longest = 0;
   for (auto _ : state) {
@@ -127,7 +127,7 @@ class TimingWriter final : public Lark::MasterTableWriter {
 };
 
 struct ParseBench {
-  larktest::StartupFixture f;
+  Lark::test::StartupFixture f;
   std::vector<uint8_t> zip;
   std::string key;
   std::string db;
@@ -136,13 +136,13 @@ struct ParseBench {
     f.ReachTitle();
     f.Press("tapToStart");
     f.Pump([&] { return f.Initialized(); }, 60);
-    std::vector<lark::tools::MasterSource> game;
-    larktest::StartupFixture gen;
+    std::vector<Lark::tools::MasterSource> game;
+    Lark::test::StartupFixture gen;
     AddGeneratedTables(gen);
     for (const auto& t : gen.tables)
       if (t.table.rfind("bench_table_", 0) == 0) game.push_back(t);
-    auto packed = lark::tools::PackMasterArchive(
-        "game.json", lark::tools::MasterJson(game),
+    auto packed = Lark::tools::PackMasterArchive(
+        "game.json", Lark::tools::MasterJson(game),
         static_cast<uint8_t>(Lark::SecureStoreUtility::GetMasterScramble()));
     zip = *packed;
     key = Lark::SecureStoreUtility::GetDBKey();

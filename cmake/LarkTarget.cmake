@@ -7,7 +7,7 @@ if(LARK_SANITIZE)
   target_link_options(lark_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# lark_layer_library(NAME DIRS... ) collects the sources under the given folders of src/.
+# lark_glob_sources(OUT DIRS...) collects the sources under the given folders of src/.
 function(lark_glob_sources out)
   set(files)
   foreach(dir IN LISTS ARGN)

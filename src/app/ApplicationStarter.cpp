@@ -3,14 +3,14 @@
 #include <filesystem>
 
 #include "app/CommonLoading.h"
-#include "app/GlobalWord.h"
-#include "app/KTAppVersion.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
-#include "app/KTUtil.h"
 #include "app/SceneLoader.h"
-#include "app/Service.h"
 #include "app/StartupViews.h"
+#include "common/GlobalWord.h"
+#include "common/KTAppVersion.h"
+#include "common/KTUtil.h"
+#include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
@@ -158,8 +158,8 @@ void ApplicationStarter::AttachButtons() {
   });
   on(_tapToDataMigration, [this] { StartInitialize([this] { OnDataMigration(); }); });
   on(_tapToInquiry, [] { KM::I().ShowContactUs(); });
-  on(_twitterButton, [] { KTGameManager::OpenExternalUrl(lark::build::kTwitterUrl); });
-  on(_lineButton, [] { KTGameManager::OpenExternalUrl(lark::build::kLineUrl); });
+  on(_twitterButton, [] { KTGameManager::OpenExternalUrl(Lark::build::kTwitterUrl); });
+  on(_lineButton, [] { KTGameManager::OpenExternalUrl(Lark::build::kLineUrl); });
   on(_prologueButton, [this] {
     StartInitialize([this] {
       if (!SceneAvailable("Story")) {

@@ -2,7 +2,7 @@
 // first use, above the scenes and below the popups.
 #pragma once
 
-#include "outgame/SceneSingleton.h"
+#include "common/SceneSingleton.h"
 
 namespace Lark {
 

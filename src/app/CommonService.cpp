@@ -1,6 +1,6 @@
 #include "app/CommonService.h"
 
-#include "app/KTUtil.h"
+#include "common/KTUtil.h"
 
 #include <cmath>
 

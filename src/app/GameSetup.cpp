@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/KTAppVersion.h"
 #include "app/KTGameManager.h"
 #include "app/SceneLoader.h"
-#include "app/ServerHosts.h"
-#include "app/SingletonRegistry.h"
 #include "app/StartupViews.h"
+#include "common/KTAppVersion.h"
+#include "common/ServerHosts.h"
+#include "common/SingletonRegistry.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "delivery/AssetBundleDefine.h"
@@ -76,9 +76,8 @@ void WireDelivery(const plat::os::Device& device) {
 }  // namespace
 
 void InstallGame(plat::Engine& engine, const GameConfig& config) {
-  plat::os::DesktopConfig dc;
-  dc.data_dir = config.data_dir;
-  dc.package_dir = config.package_dir;
+  plat::os::DesktopConfig dc = KTAppVersion::BuildDesktopConfig(config.data_dir);
+  if (!config.package_dir.empty()) dc.package_dir = config.package_dir;
   auto& device = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
   if (!plat::net::HttpClient::Current()) plat::net::HttpClient::InstallInto(engine);
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);

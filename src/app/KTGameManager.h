@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/KTSingleton.h"
+#include "common/KTSingleton.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/core/Subject.h"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "app/MasterDate.h"
-#include "app/ServerHosts.h"
+#include "common/MasterDate.h"
+#include "common/ServerHosts.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "platform/core/Clock.h"

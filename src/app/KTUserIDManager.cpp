@@ -1,6 +1,6 @@
 #include "app/KTUserIDManager.h"
 
-#include "app/KTUtil.h"
+#include "common/KTUtil.h"
 #include "data/LarkStoreParam.h"
 #include "platform/core/Log.h"
 

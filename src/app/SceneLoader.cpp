@@ -1,6 +1,6 @@
 #include "app/SceneLoader.h"
 
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/SceneManager.h"

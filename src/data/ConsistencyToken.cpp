@@ -1,6 +1,6 @@
 #include "data/ConsistencyToken.h"
 
-#include "app/KTUtil.h"
+#include "common/KTUtil.h"
 #include "data/AbstractDAO.h"
 #include "data/PlayerEntities.h"
 #include "data/SecureStoreUtility.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/KTSingleton.h"
+#include "common/KTSingleton.h"
 #include "data/KTDataManagerModel.h"
 #include "data/PlayerDAO.h"
 #include "platform/core/Routine.h"

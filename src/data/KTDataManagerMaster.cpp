@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/KTGameManager.h"
-#include "app/ServerHosts.h"
+#include "common/ServerHosts.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/KTParseManager.h"

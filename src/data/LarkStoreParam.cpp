@@ -1,6 +1,6 @@
 #include "data/LarkStoreParam.h"
 
-#include "app/GlobalParam.h"
+#include "common/GlobalParam.h"
 #include "data/SecureStoreUtility.h"
 #include "platform/core/Log.h"
 

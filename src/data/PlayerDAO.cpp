@@ -1,6 +1,6 @@
 #include "data/PlayerDAO.h"
 
-#include "app/MasterDate.h"
+#include "common/MasterDate.h"
 #include "data/KTDataManagerModel.h"
 #include "data/SecureStoreUtility.h"
 

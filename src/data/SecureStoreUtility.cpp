@@ -20,7 +20,7 @@ plat::savefile::Store SecureStoreUtility::Store() {
 
 std::string SecureStoreUtility::DataFileKey(const std::string& tag) {
   std::string file = (std::filesystem::absolute(DataDir()) / kDataFileName).string();
-  return file + "?tag=" + tag + "&encrypt=true&password=" + lark::build::kDataFilePassword;
+  return file + "?tag=" + tag + "&encrypt=true&password=" + Lark::build::kDataFilePassword;
 }
 
 namespace {

@@ -23,7 +23,7 @@ void HogeUtil::SetKeySource(std::function<int32_t()> source) {
 
 int32_t HogeUtil::HogeInt() {
   auto& s = State();
-  if (s.key == 0) s.key = s.source ? s.source() : lark::build::kAbCryptKey;
+  if (s.key == 0) s.key = s.source ? s.source() : Lark::build::kAbCryptKey;
   return s.key;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/KTUtil.h"
+#include "common/KTUtil.h"
 #include "game/StoryDefs.h"
 
 namespace Lark {

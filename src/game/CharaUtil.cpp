@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/Service.h"
+#include "common/Service.h"
 #include "game/BrotherDefExt.h"
 #include "game/PlayerService.h"
 

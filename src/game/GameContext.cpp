@@ -1,6 +1,6 @@
 #include "game/GameContext.h"
 
-#include "app/KTUtil.h"
+#include "common/KTUtil.h"
 
 namespace Lark {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/Service.h"
+#include "common/Service.h"
 #include "game/CharaService.h"
 #include "game/GameContext.h"
 #include "game/PlayerService.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "app/EventName.h"
+#include "common/EventName.h"
 #include "data/KTDataManager.h"
 #include "game/StoryProgressService.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/EventName.h"
-#include "app/KTUtil.h"
+#include "common/EventName.h"
+#include "common/KTUtil.h"
 #include "data/KTDataManager.h"
 #include "game/BrotherDefExt.h"
 #include "game/CharaService.h"

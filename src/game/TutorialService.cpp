@@ -1,6 +1,6 @@
 #include "game/TutorialService.h"
 
-#include "app/EventName.h"
+#include "common/EventName.h"
 #include "data/KTDataManager.h"
 #include "game/PlayerService.h"
 

@@ -21,7 +21,7 @@ int Usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using lark::devserver::DevServer;
+  using Lark::devserver::DevServer;
   DevServer::Options o;
   std::string port_file;
   std::vector<std::string> faults, fault_files;
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
   DevServer server(o);
   for (const auto& f : faults) {
-    auto parsed = lark::devserver::ParseFault(f);
+    auto parsed = Lark::devserver::ParseFault(f);
     if (!parsed) return Usage(parsed.error());
     server.faults().Set(parsed->first, parsed->second);
   }

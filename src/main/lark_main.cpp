@@ -30,7 +30,7 @@ struct Options {
   bool demo = false;
   std::string script;
   std::string data_dir;
-  std::string backend = lark::build::kBackendUrl;
+  std::string backend = Lark::build::kBackendUrl;
   std::string resources;
   std::string package_dir;     // empty: the build's package folder
   std::string print_progress;  // a brother: print his story table and quit
@@ -100,7 +100,7 @@ bool Parse(int argc, char** argv, Options& o) {
                              : std::string(home ? home : ".") + "/.local/share/lark";
   }
   if (o.resources.empty())
-    o.resources = std::string(lark::build::kSourceDir) + "/content/resources";
+    o.resources = std::string(Lark::build::kSourceDir) + "/content/resources";
   if (!o.script.empty()) o.headless = true;
   return true;
 }
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!opt.print_progress.empty()) {
-    return lark::tools::RunPrintProgress(opt.data_dir, opt.print_progress, std::cout, std::cerr);
+    return Lark::tools::RunPrintProgress(opt.data_dir, opt.print_progress, std::cout, std::cerr);
   }
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   // game has them behind its bundles as the resources shipped with the app; the demos read them
   // directly.
   const std::vector<std::string> folders = {
-      opt.resources, std::string(lark::build::kBinaryDir) + "/generated/resources"};
+      opt.resources, std::string(Lark::build::kBinaryDir) + "/generated/resources"};
   const bool demo = opt.demo || !opt.story.empty();
   if (demo) {
     std::vector<std::shared_ptr<plat::res::FolderSource>> sources;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<plat::audio::AudioDevice> device;
   if (!opt.headless) {
-    auto mixer = lark::frontend::OpenMixerDevice();
+    auto mixer = Lark::frontend::OpenMixerDevice();
     if (mixer) {
       device = std::move(mixer.value());
     } else {
@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
   if (!device) device = std::make_unique<plat::audio::RecordingDevice>();
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
   if (demo) {
-    lark::demo::Register();
-    lark::vndemo::Register(world, std::string(lark::build::kSourceDir) + "/content/scenario",
+    Lark::demo::Register();
+    Lark::vndemo::Register(world, std::string(Lark::build::kSourceDir) + "/content/scenario",
                            opt.story);
     if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
@@ -163,20 +163,20 @@ int main(int argc, char** argv) {
 
   int code = 0;
   if (opt.headless) {
-    auto headless = lark::frontend::Headless::Open(engine, world);
+    auto headless = Lark::frontend::Headless::Open(engine, world);
     if (!headless) {
       plat::log::Error(headless.error());
       return 1;
     }
     auto& h = **headless;
     if (!opt.script.empty()) {
-      code = lark::frontend::RunScript(h, opt.script);
+      code = Lark::frontend::RunScript(h, opt.script);
     } else {
       h.RunUntil(3.0, [] { return false; });
     }
     if (opt.dump_tree) std::cout << world.DumpTree();
   } else {
-    code = lark::frontend::RunWindow(engine, world);
+    code = Lark::frontend::RunWindow(engine, world);
     if (opt.dump_tree) std::cout << world.DumpTree();
   }
   Lark::ShutdownGame();

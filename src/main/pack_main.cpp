@@ -8,18 +8,18 @@
 
 namespace {
 
-const lark::pack::Command kCommands[] = {
+const Lark::pack::Command kCommands[] = {
     {"datafile", "datafile OUT   the packaged data file with the build keys",
-     lark::pack::DataFileCommand},
+     Lark::pack::DataFileCommand},
     {"art", "art OUTDIR   placeholder pictures, character skeletons and templates",
-     lark::pack::ArtCommand},
+     Lark::pack::ArtCommand},
     {"master", "master --source DIR --out DIR [--key 0..255]   the two master archives",
-     lark::pack::MasterCommand},
+     Lark::pack::MasterCommand},
     {"bundles", "bundles ...   resource folders -> scrambled bundles and manifests",
-     lark::pack::RunBundles},
+     Lark::pack::RunBundles},
     {"lint", "lint SCENARIO_DIR [--resources DIR]... [--list-assets]   check a scenario set",
-     lark::pack::RunLint},
-    {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", lark::pack::Sounds},
+     Lark::pack::RunLint},
+    {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", Lark::pack::Sounds},
 };
 
 int Usage() {

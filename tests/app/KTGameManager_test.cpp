@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "app/KTTimeUtil.h"
-#include "app/SingletonRegistry.h"
+#include "common/KTAppVersion.h"
+#include "common/SingletonRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
-#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
-namespace Lark {
+namespace Lark::test {
 namespace {
 
 struct GmFixture : ::testing::Test {
@@ -21,13 +22,13 @@ struct GmFixture : ::testing::Test {
     clock_ = clock.get();
     engine.SetClock(std::move(clock));
     engine.Install<plat::os::Device>(
-        std::make_unique<plat::os::DesktopDevice>(plat::os::DesktopConfig{dir.Path(), "", "", ""}));
+        std::make_unique<plat::os::DesktopDevice>(KTAppVersion::BuildDesktopConfig(dir.Path())));
   }
   ~GmFixture() override {
     SingletonRegistry::Reset();
     KTTimeUtil::Reset();
   }
-  larktest::TempDir dir;
+  Lark::test::TempDir dir;
   plat::Engine engine;
   plat::ManualClock* clock_ = nullptr;
 };
@@ -114,4 +115,4 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkTest,
                                            LinkCase{"", false}, LinkCase{"https://", false}));
 
 }  // namespace
-}  // namespace Lark
+}  // namespace Lark::test

@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 
-namespace Lark {
+namespace Lark::test {
 namespace {
 
 int64_t At(int y, int mo, int d, int h, int mi, int s) {
@@ -110,4 +110,4 @@ TEST(KTTimeUtil, ANonPositiveServerTimeLeavesTheOffset) {
 }
 
 }  // namespace
-}  // namespace Lark
+}  // namespace Lark::test

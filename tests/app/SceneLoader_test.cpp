@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 
-namespace Lark {
+namespace Lark::test {
 namespace {
 
 struct LoaderFixture : ::testing::Test {
@@ -64,4 +64,4 @@ TEST_F(LoaderFixture, LoadLaunchEmptiesTheHistory) {
 }
 
 }  // namespace
-}  // namespace Lark
+}  // namespace Lark::test

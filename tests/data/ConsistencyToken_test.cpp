@@ -9,16 +9,16 @@
 #include "support/DataFixture.h"
 #include "support/SqlProbe.h"
 
+namespace Lark::test {
 namespace {
 
-using namespace Lark;
 namespace fs = std::filesystem;
 
-class Token : public lark::test::DataFixture {
+class Token : public Lark::test::DataFixture {
  protected:
   std::string KvToken() { return SecureStoreUtility::Store().GetString("tmp?tag=h").value_or(""); }
   std::string DbToken() {
-    return lark::test::QueryText(KD::I().Connection().Handle(),
+    return Lark::test::QueryText(KD::I().Connection().Handle(),
                                  "SELECT hash FROM player_hash_info WHERE id = 1;")
         .value_or("<none>");
   }
@@ -72,7 +72,7 @@ TEST_F(Token, AnInterruptedRenewalIsCompletedAtTheNextStart) {
   {
     // The renewal's table write fails after the key-value store took the new token, as if the
     // process had died in between.
-    lark::test::DenyOn deny(KD::I().Connection().Handle(), SQLITE_UPDATE, "player_hash_info");
+    Lark::test::DenyOn deny(KD::I().Connection().Handle(), SQLITE_UPDATE, "player_hash_info");
     Write(5);
     Frame();
   }
@@ -101,7 +101,7 @@ TEST_F(Token, ACrashBeforeTheFirstTokenReachedTheTableRecovers) {
   {
     auto& dm = KD::I();
     ASSERT_EQ(dm.Connection().Acquire(), SQLITE_OK);
-    lark::test::DenyOn deny(dm.Connection().Handle(), SQLITE_UPDATE, "player_hash_info");
+    Lark::test::DenyOn deny(dm.Connection().Handle(), SQLITE_UPDATE, "player_hash_info");
     dm.InitPlayerDAO();
   }
   ASSERT_NE(KvToken(), DbToken());
@@ -113,3 +113,4 @@ TEST_F(Token, ACrashBeforeTheFirstTokenReachedTheTableRecovers) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -6,10 +6,8 @@
 #include "game/RulesFixture.h"
 #include "game/StoryUtil.h"
 
-namespace lark::test {
+namespace Lark::test {
 namespace {
-
-using namespace Lark;
 
 class PlayerServiceTest : public RulesFixture {
  protected:
@@ -210,4 +208,4 @@ TEST_F(PlayerServiceTest, NewChoiceNeverTakesAnIdInUse) {
 }
 
 }  // namespace
-}  // namespace lark::test
+}  // namespace Lark::test

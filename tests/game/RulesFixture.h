@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Service.h"
+#include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "game/GameRules.h"
 #include "support/DataFixture.h"
 
-namespace lark::test {
+namespace Lark::test {
 
 struct SentEvent {
   std::string name, key, value;
@@ -85,4 +85,4 @@ class RulesFixture : public DataFixture {
   Lark::GameRules rules_;
 };
 
-}  // namespace lark::test
+}  // namespace Lark::test

@@ -1,31 +1,18 @@
 #include "support/DataFixture.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "data/KTDataManager.h"
 #include "platform/core/MainThread.h"
 #include "tools/pack/DataFile.h"
 
-namespace lark::test {
-
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "lark-test-XXXXXX").string();
-  char* made = mkdtemp(tmpl.data());
-  path_ = made ? made : "";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
+namespace Lark::test {
 
 void DataFixture::SetUp() {
   Lark::SingletonRegistry::Reset();
   engine_ = std::make_unique<plat::Engine>();
-  auto dev = std::make_unique<TestDevice>(dir_.path());
+  auto dev = std::make_unique<TestDevice>(dir_.Path());
   device_ = dev.get();
   engine_->Install<plat::os::Device>(std::move(dev));
   ASSERT_TRUE(pack::WriteDataFile(Path("Data.bytes"), pack::BuildDataFileValues()).ok());
@@ -53,4 +40,4 @@ Lark::KTDataManager& DataFixture::Restart() {
   return Start();
 }
 
-}  // namespace lark::test
+}  // namespace Lark::test

@@ -10,23 +10,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 #include "support/TestDevice.h"
 
 namespace Lark {
 class KTDataManager;
 }
 
-namespace lark::test {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+namespace Lark::test {
 
 class DataFixture : public ::testing::Test {
  protected:
@@ -40,7 +31,7 @@ class DataFixture : public ::testing::Test {
   Lark::KTDataManager& Restart();
   // Runs one frame, so queued main-thread work (token renewals, quits) happens.
   void Frame() { engine_->StepFrames(1); }
-  std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.Path() + "/" + name; }
   int ErrorCount() const { return static_cast<int>(errors_.size()); }
   const std::vector<std::string>& Errors() const { return errors_; }
 
@@ -53,4 +44,4 @@ class DataFixture : public ::testing::Test {
   plat::log::Sink old_sink_;
 };
 
-}  // namespace lark::test
+}  // namespace Lark::test

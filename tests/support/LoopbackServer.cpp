@@ -3,13 +3,11 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <filesystem>
-#include <random>
 #include <thread>
 
 #include "platform/core/Engine.h"
 
-namespace larktest {
+namespace Lark::test {
 
 struct LoopbackServer::Runner {
   std::thread thread;
@@ -57,22 +55,4 @@ bool PumpUntil(const std::function<bool()>& done, double seconds) {
   return true;
 }
 
-TempDir::TempDir() {
-  std::random_device rd;
-  auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto p = base / ("lark-test-" + std::to_string(rd()));
-    std::error_code ec;
-    if (std::filesystem::create_directory(p, ec)) {
-      path_ = p.string();
-      break;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-}  // namespace larktest
+}  // namespace Lark::test

@@ -9,7 +9,7 @@ namespace httplib {
 class Server;
 }
 
-namespace larktest {
+namespace Lark::test {
 
 class LoopbackServer {
  public:
@@ -37,18 +37,4 @@ class LoopbackServer {
 // broken test fails instead of hanging). Returns done().
 bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
 
-// A fresh, empty directory under the system temp folder, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace larktest
+}  // namespace Lark::test

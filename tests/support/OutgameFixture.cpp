@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "outgame/OutgameViews.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/MainThread.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Templates.h"
 
-namespace lark::test {
+namespace Lark::test {
 
 void OutgameFixture::SetUp() {
   Lark::SingletonRegistry::Reset();
@@ -79,7 +79,7 @@ int OutgameFixture::Script(const std::string& text) {
   return frontend::RunScriptText(Headless(), text, "test script");
 }
 
-}  // namespace lark::test
+}  // namespace Lark::test
 
 // fontconfig keeps its default configuration for the life of the process (the text engine of
 // the headless driver starts it); that is not a leak of ours.

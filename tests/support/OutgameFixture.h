@@ -15,7 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/World.h"
 
-namespace lark::test {
+namespace Lark::test {
 
 class OutgameFixture : public ::testing::Test {
  protected:
@@ -44,4 +44,4 @@ class OutgameFixture : public ::testing::Test {
   plat::log::Sink previous_sink_;
 };
 
-}  // namespace lark::test
+}  // namespace Lark::test

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace testing_support {
+namespace Lark::test {
 
 std::string TestSkeletonJson() {
   return R"({
@@ -60,4 +60,4 @@ std::shared_ptr<const plat::skel::SkeletonData> TestSkeleton() {
   return *r;
 }
 
-}  // namespace testing_support
+}  // namespace Lark::test

@@ -7,7 +7,7 @@
 
 #include "platform/skeleton/SkeletonData.h"
 
-namespace testing_support {
+namespace Lark::test {
 
 // Bones: root (0,0) > body (0,-100) > arm (50,0). Slots in draw order: body, eye, cheek, sweat.
 // Animations (all bone values are offsets on the setup pose):
@@ -25,4 +25,4 @@ namespace testing_support {
 std::string TestSkeletonJson();
 std::shared_ptr<const plat::skel::SkeletonData> TestSkeleton();
 
-}  // namespace testing_support
+}  // namespace Lark::test

@@ -2,7 +2,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
-namespace lark::test {
+namespace Lark::test {
 
 int64_t QueryInt(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* st = nullptr;
@@ -60,4 +60,4 @@ int DenyOn::Authorize(void* self, int action, const char* a, const char*, const 
   return action == d->action_ && a && d->table_ == a ? SQLITE_DENY : SQLITE_OK;
 }
 
-}  // namespace lark::test
+}  // namespace Lark::test

@@ -9,7 +9,7 @@
 
 struct sqlite3;
 
-namespace lark::test {
+namespace Lark::test {
 
 int64_t QueryInt(sqlite3* db, const std::string& sql);
 std::optional<std::string> QueryText(sqlite3* db, const std::string& sql);  // nullopt for NULL
@@ -33,4 +33,4 @@ class DenyOn {
   std::string table_;
 };
 
-}  // namespace lark::test
+}  // namespace Lark::test

@@ -8,7 +8,7 @@
 
 #include "app/GameSetup.h"
 #include "app/KTTimeUtil.h"
-#include "app/SingletonRegistry.h"
+#include "common/SingletonRegistry.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "lark/BuildSettings.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/World.h"
 
-namespace larktest {
+namespace Lark::test {
 
 namespace fs = std::filesystem;
 
@@ -29,15 +29,15 @@ StartupFixture::StartupFixture() {
   for (auto& e : fs::directory_iterator(src))
     if (e.path().extension() == ".json") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  for (const auto& f : files) tables.push_back(*lark::tools::ReadMasterSource(f));
+  for (const auto& f : files) tables.push_back(*Lark::tools::ReadMasterSource(f));
 
   // The scrambling value the game will read from its packaged data file.
   {
-    const std::string dir = lark::build::kPackageDir + std::string("/Data");
+    const std::string dir = Lark::build::kPackageDir + std::string("/Data");
     plat::savefile::Store store(dir);
     auto key = store.GetInt(fs::absolute(dir).string() +
                             "/Data.bytes?tag=" + Lark::SecureStoreUtility::kMasterScrambleTag +
-                            "&encrypt=true&password=" + lark::build::kDataFilePassword);
+                            "&encrypt=true&password=" + Lark::build::kDataFilePassword);
     scramble_ = key ? static_cast<int>(*key) : -1;
   }
   for (const char* p : {"/master/prd/version.json.encrypted.zip",
@@ -80,7 +80,7 @@ void StartupFixture::Shutdown() {
   plat::res::SetLoader(nullptr);
 }
 
-lark::tools::MasterSource& StartupFixture::Table(const std::string& name) {
+Lark::tools::MasterSource& StartupFixture::Table(const std::string& name) {
   for (auto& t : tables)
     if (t.table == name) return t;
   tables.push_back({});
@@ -97,11 +97,11 @@ void StartupFixture::SetVersionInfo(int game_version, const std::string& min_ver
 }
 
 void StartupFixture::Publish() {
-  std::vector<lark::tools::MasterSource> version, game;
+  std::vector<Lark::tools::MasterSource> version, game;
   for (const auto& t : tables) (t.archive == "version" ? version : game).push_back(t);
-  auto v = lark::tools::PackMasterArchive("version.json", lark::tools::MasterJson(version),
+  auto v = Lark::tools::PackMasterArchive("version.json", Lark::tools::MasterJson(version),
                                           static_cast<uint8_t>(scramble_));
-  auto g = lark::tools::PackMasterArchive("game.json", lark::tools::MasterJson(game),
+  auto g = Lark::tools::PackMasterArchive("game.json", Lark::tools::MasterJson(game),
                                           static_cast<uint8_t>(scramble_));
   std::lock_guard lock(mutex_);
   files_["/master/prd/version.json.encrypted.zip"] = std::string(v->begin(), v->end());
@@ -195,4 +195,4 @@ std::string StartupFixture::TopPopupText() {
   return t ? t->text : "";
 }
 
-}  // namespace larktest
+}  // namespace Lark::test

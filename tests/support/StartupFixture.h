@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 #include "tools/master/MasterPacker.h"
 
 namespace plat {
@@ -21,7 +22,7 @@ class World;
 class Node;
 }  // namespace plat::ui
 
-namespace larktest {
+namespace Lark::test {
 
 struct PathFault {
   int status = 0;      // an error status instead of the file
@@ -36,8 +37,8 @@ class StartupFixture {
   ~StartupFixture();
 
   // The master tables served; change them, then Publish().
-  std::vector<lark::tools::MasterSource> tables;
-  lark::tools::MasterSource& Table(const std::string& name);
+  std::vector<Lark::tools::MasterSource> tables;
+  Lark::tools::MasterSource& Table(const std::string& name);
   void SetVersionInfo(int game_version, const std::string& min_version, int every_time_update);
   // Packs the tables into the two archives the server answers with.
   void Publish();
@@ -76,4 +77,4 @@ class StartupFixture {
   int scramble_ = -1;
 };
 
-}  // namespace larktest
+}  // namespace Lark::test

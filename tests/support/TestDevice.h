@@ -7,7 +7,7 @@
 
 #include "platform/os/Device.h"
 
-namespace lark::test {
+namespace Lark::test {
 
 class TestDevice final : public plat::os::Device {
  public:
@@ -51,4 +51,4 @@ class TestDevice final : public plat::os::Device {
   std::string dir_;
 };
 
-}  // namespace lark::test
+}  // namespace Lark::test

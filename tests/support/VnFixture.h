@@ -11,7 +11,7 @@
 #include "platform/vn/ScenarioEngine.h"
 #include "support/VnRecorder.h"
 
-namespace testing_vn {
+namespace Lark::test {
 
 // Sheets in tests are written with '|' between cells.
 inline std::string Tsv(std::string s) {
@@ -71,4 +71,4 @@ class VnFixture : public ::testing::Test {
   std::vector<std::string> loaded;
 };
 
-}  // namespace testing_vn
+}  // namespace Lark::test

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace testing_vn {
+namespace Lark::test {
 
 void RecordingPresentation::ShowMessage(const std::string& s, const std::string& t, int v) {
   speaker = s;
@@ -52,4 +52,4 @@ bool MemoryReadStore::IsRead(const std::string& key) const {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-}  // namespace testing_vn
+}  // namespace Lark::test

@@ -6,7 +6,7 @@
 
 #include "platform/vn/Presentation.h"
 
-namespace testing_vn {
+namespace Lark::test {
 
 class RecordingPresentation final : public plat::vn::Presentation {
  public:
@@ -60,4 +60,4 @@ class MemoryReadStore final : public plat::vn::ReadStore {
   std::vector<std::string> keys;
 };
 
-}  // namespace testing_vn
+}  // namespace Lark::test

@@ -14,7 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/World.h"
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 struct Headless::Sdl {
   SDL_Surface* surface = nullptr;
@@ -103,4 +103,4 @@ plat::Result<void> Headless::Screenshot(const std::string& file) {
   return {};
 }
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

@@ -18,7 +18,7 @@ namespace plat::ui {
 class World;
 }
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 class Renderer;
 class TextEngine;
@@ -54,4 +54,4 @@ int RunScript(Headless& headless, const std::string& file);
 // Runs script text; `name` is used in messages.
 int RunScriptText(Headless& headless, const std::string& text, const std::string& name);
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

@@ -13,7 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/World.h"
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 using plat::ui::Node;
 
@@ -329,4 +329,4 @@ int RunScript(Headless& headless, const std::string& file) {
   return RunScriptText(headless, ss.str(), file);
 }
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

@@ -11,7 +11,7 @@
 
 #include "platform/core/Log.h"
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 namespace {
 
@@ -173,4 +173,4 @@ plat::Result<std::unique_ptr<plat::audio::AudioDevice>> OpenMixerDevice() {
   return std::unique_ptr<plat::audio::AudioDevice>(std::make_unique<MixerDevice>());
 }
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

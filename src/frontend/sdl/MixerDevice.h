@@ -7,9 +7,9 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Result.h"
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 // Opens the default audio output (SDL_AUDIODRIVER chooses the driver).
 plat::Result<std::unique_ptr<plat::audio::AudioDevice>> OpenMixerDevice();
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

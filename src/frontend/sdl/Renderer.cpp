@@ -13,7 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Mesh.h"
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 using namespace plat::ui;
 
@@ -315,4 +315,4 @@ void Renderer::DrawMesh(Node&, MeshGraphic& m, float alpha) {
   }
 }
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

@@ -23,7 +23,7 @@ class Text;
 class MeshGraphic;
 }  // namespace plat::ui
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 class TextEngine;
 
@@ -93,4 +93,4 @@ class RendererCapture final : public plat::ui::ScreenCapture {
   plat::ui::World& w_;
 };
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

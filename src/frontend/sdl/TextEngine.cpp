@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 namespace {
 // Lines may not begin with these (closing brackets and punctuation).
@@ -179,4 +179,4 @@ std::vector<std::string> TextEngine::BreakLines(const std::string& text, float f
   return lines;
 }
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

@@ -12,7 +12,7 @@
 
 struct _TTF_Font;
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 class TextEngine final : public plat::ui::TextMeasurer {
  public:
@@ -40,4 +40,4 @@ class TextEngine final : public plat::ui::TextMeasurer {
 // Decodes one code point at `i` and moves past it.
 char32_t NextCodePoint(const std::string& s, size_t& i);
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

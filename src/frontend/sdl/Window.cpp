@@ -12,7 +12,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/World.h"
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 namespace {
 struct SdlSession {
@@ -136,4 +136,4 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world) {
   return 0;
 }
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

@@ -9,9 +9,9 @@ namespace plat::ui {
 class World;
 }
 
-namespace lark::frontend {
+namespace Lark::frontend {
 
 // Returns the process exit code.
 int RunWindow(plat::Engine& engine, plat::ui::World& world);
 
-}  // namespace lark::frontend
+}  // namespace Lark::frontend

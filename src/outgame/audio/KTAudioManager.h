@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "outgame/SceneSingleton.h"
+#include "common/SceneSingleton.h"
 #include "outgame/audio/SoundSetting.h"
 #include "platform/audio/AudioClip.h"
 

@@ -19,7 +19,7 @@ void PopupTerms::OnCreate() {
   if (title_) title_->text = "はじめに";
   if (terms_button_)
     terms_button_->on_click.AddListener(
-        [] { KTGameManager::OpenExternalUrl(lark::build::kPolicyUrl); });
+        [] { KTGameManager::OpenExternalUrl(Lark::build::kPolicyUrl); });
   if (start_button_) {
     start_button_->on_click.AddListener([this] {
       // One answer only: a second tap while it closes starts nothing twice.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "outgame/SceneSingleton.h"
+#include "common/SceneSingleton.h"
 #include "outgame/popup/PopupBase.h"
 #include "outgame/popup/PopupResources.h"
 #include "platform/ui/Node.h"

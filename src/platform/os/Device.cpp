@@ -6,7 +6,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -19,15 +18,9 @@ Device* Current() {
 
 DesktopDevice::DesktopDevice(DesktopConfig config) : config_(std::move(config)) {
   if (config_.cache_dir.empty()) config_.cache_dir = config_.data_dir + "/cache";
-  if (config_.package_dir.empty()) config_.package_dir = lark::build::kPackageDir;
-  if (config_.app_version.empty()) config_.app_version = lark::build::kAppVersion;
   std::error_code ec;
   std::filesystem::create_directories(config_.data_dir, ec);
   std::filesystem::create_directories(config_.cache_dir, ec);
-}
-
-std::string DesktopDevice::PackageName() const {
-  return std::string("jp.") + lark::build::kAppId;
 }
 
 std::string DesktopDevice::OsDescription() const {

@@ -54,8 +54,9 @@ Device* Current();
 struct DesktopConfig {
   std::string data_dir;
   std::string cache_dir;    // default: data_dir + "/cache"
-  std::string package_dir;  // default: the build's package folder
-  std::string app_version;  // default: the build's version
+  std::string package_dir;  // where the packaged files are
+  std::string app_version;
+  std::string package_name;
 };
 
 class DesktopDevice final : public Device {
@@ -66,7 +67,7 @@ class DesktopDevice final : public Device {
   std::string CacheDir() const override { return config_.cache_dir; }
   std::string PackageDir() const override { return config_.package_dir; }
   std::string AppVersion() const override { return config_.app_version; }
-  std::string PackageName() const override;
+  std::string PackageName() const override { return config_.package_name; }
   std::string OsDescription() const override;
   std::string DeviceModel() const override;
   // The lines of "<data dir>/installed_apps.txt" unless set by SetInstalledPackages, so a

@@ -6,7 +6,7 @@
 #include "tools/art/SceneryArt.h"
 #include "tools/pack/Commands.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 int ArtCommand(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty()) {
@@ -36,4 +36,4 @@ int ArtCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

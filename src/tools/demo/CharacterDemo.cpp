@@ -9,7 +9,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Templates.h"
 
-namespace lark::demo {
+namespace Lark::demo {
 
 namespace {
 
@@ -132,4 +132,4 @@ void RegisterCharacterDemo() {
   plat::skel::RegisterSkeletonComponents();
 }
 
-}  // namespace lark::demo
+}  // namespace Lark::demo

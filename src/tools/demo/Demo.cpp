@@ -18,7 +18,7 @@
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
 
-namespace lark::demo {
+namespace Lark::demo {
 
 namespace {
 
@@ -189,4 +189,4 @@ void Register() {
   Templates::RegisterBehaviour<DemoController>("DemoController");
 }
 
-}  // namespace lark::demo
+}  // namespace Lark::demo

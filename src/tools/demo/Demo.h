@@ -2,8 +2,8 @@
 // every popup and plays every sound, "DemoCharacters" shows the six brothers.
 #pragma once
 
-namespace lark::demo {
+namespace Lark::demo {
 void Register();
 // Part of Register(): the behaviours of the characters scene.
 void RegisterCharacterDemo();
-}  // namespace lark::demo
+}  // namespace Lark::demo

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "tools/devserver/MasterRoutes.h"
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 DevServer::DevServer(Options options)
     : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
@@ -59,4 +59,4 @@ std::string DevServer::BaseUrl() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

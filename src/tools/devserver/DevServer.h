@@ -15,7 +15,7 @@ namespace httplib {
 class Server;
 }
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 struct ServerContext {
   std::string content_dir;  // read-only content (resource versions, masters)
@@ -65,4 +65,4 @@ class DevServer {
 // The content server: resource versions under "/resources/prd/<version>/<platform>/<file>".
 std::unique_ptr<Module> MakeResourcesModule();
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

@@ -10,7 +10,7 @@
 
 #include "platform/res/ResourceSource.h"
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 namespace {
 bool ToInt(std::string_view s, int& out) {
@@ -138,4 +138,4 @@ void Faults::Respond(const httplib::Request& req, httplib::Response& res, std::s
   }
 }
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

@@ -15,7 +15,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 enum class FaultKind { Delay, Status, Truncate, Empty, Corrupt, Reset };
 
@@ -47,4 +47,4 @@ class Faults {
   std::map<std::string, Fault> faults_;
 };
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

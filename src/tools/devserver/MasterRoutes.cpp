@@ -11,7 +11,7 @@
 #include "platform/res/ResourceSource.h"
 #include "tools/devserver/DevServer.h"
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 namespace fs = std::filesystem;
 
@@ -55,11 +55,11 @@ std::unique_ptr<Module> MakeMasterModule() {
 }
 
 std::string SealServerTime(long long unix_seconds) {
-  auto key = Lark::HexBytes(lark::pack_keys::kServerTimeKey);
-  auto iv = Lark::HexBytes(lark::pack_keys::kServerTimeIv);
+  auto key = Lark::HexBytes(Lark::pack_keys::kServerTimeKey);
+  auto iv = Lark::HexBytes(Lark::pack_keys::kServerTimeIv);
   if (!key || !iv) return {};
   auto c = Lark::AesCbcEncrypt(std::to_string(unix_seconds), *key, *iv);
   return c ? Lark::Base64Encode(*c) : std::string();
 }
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 class Module;
 
@@ -15,4 +15,4 @@ std::unique_ptr<Module> MakeMasterModule();
 // The "st" member for a Unix time, as the game's key and IV decrypt it.
 std::string SealServerTime(long long unix_seconds);
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

@@ -10,7 +10,7 @@
 #include "platform/res/ResourceSource.h"
 #include "tools/devserver/DevServer.h"
 
-namespace lark::devserver {
+namespace Lark::devserver {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::unique_ptr<Module> MakeResourcesModule() {
   return std::make_unique<ResourcesModule>();
 }
 
-}  // namespace lark::devserver
+}  // namespace Lark::devserver

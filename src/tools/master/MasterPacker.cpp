@@ -11,7 +11,7 @@
 #include "lark/PackKeys.h"
 #include "tools/pack/Commands.h"
 
-namespace lark::tools {
+namespace Lark::tools {
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -137,7 +137,7 @@ plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::st
 
 int RunMasterCommand(const std::vector<std::string>& argv) {
   std::string src, out;
-  int key = lark::pack_keys::kMasterScramble;
+  int key = Lark::pack_keys::kMasterScramble;
   const size_t argc = argv.size();
   for (size_t i = 0; i < argc; ++i) {
     const std::string& a = argv[i];
@@ -174,12 +174,12 @@ int RunMasterCommand(const std::vector<std::string>& argv) {
   return 0;
 }
 
-}  // namespace lark::tools
+}  // namespace Lark::tools
 
-namespace lark::pack {
+namespace Lark::pack {
 
 int MasterCommand(const std::vector<std::string>& args) {
-  return lark::tools::RunMasterCommand(args);
+  return Lark::tools::RunMasterCommand(args);
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -13,7 +13,7 @@
 
 #include "platform/core/Result.h"
 
-namespace lark::tools {
+namespace Lark::tools {
 
 struct MasterSource {
   std::string table;
@@ -36,4 +36,4 @@ plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::st
 
 int RunMasterCommand(const std::vector<std::string>& args);
 
-}  // namespace lark::tools
+}  // namespace Lark::tools

@@ -17,7 +17,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/res/Scramble.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 namespace fs = std::filesystem;
 using plat::Fail;
@@ -304,4 +304,4 @@ plat::Result<PackReport> PackBundles(const PackOptions& o) {
   return report;
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -15,7 +15,7 @@
 
 #include "platform/core/Result.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 struct PackOptions {
   std::vector<std::string> sources;  // later folders replace files of earlier ones
@@ -35,4 +35,4 @@ struct PackReport {
 
 plat::Result<PackReport> PackBundles(const PackOptions& options);
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -9,11 +9,11 @@
 #include "tools/pack/BundlePacker.h"
 #include "tools/pack/Commands.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 int RunBundles(const std::vector<std::string>& args) {
   PackOptions o;
-  o.key = lark::build::kAbCryptKey;
+  o.key = Lark::build::kAbCryptKey;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) {
@@ -56,4 +56,4 @@ int RunBundles(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lark::pack {
+namespace Lark::pack {
 
 struct Command {
   const char* name;
@@ -30,4 +30,4 @@ int Sounds(const std::vector<std::string>& args);
 // ships, or lists the pictures and sounds it names.
 int RunLint(const std::vector<std::string>& args);
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

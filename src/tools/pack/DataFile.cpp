@@ -6,7 +6,7 @@
 #include "lark/PackKeys.h"
 #include "platform/savefile/SaveFile.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 DataFileValues BuildDataFileValues() {
   return {pack_keys::kDbKey,         pack_keys::kDbHashKey,    pack_keys::kUserIdPassword,
@@ -33,4 +33,4 @@ plat::Result<void> WriteDataFile(const std::string& path, const DataFileValues& 
   return store.SetInt(key("MasterScramble"), v.master_scramble);
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

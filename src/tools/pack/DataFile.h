@@ -7,7 +7,7 @@
 
 #include "platform/core/Result.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 struct DataFileValues {
   std::string db_key;
@@ -23,4 +23,4 @@ struct DataFileValues {
 DataFileValues BuildDataFileValues();
 plat::Result<void> WriteDataFile(const std::string& path, const DataFileValues& values);
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -3,7 +3,7 @@
 #include "tools/pack/Commands.h"
 #include "tools/pack/DataFile.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 int DataFileCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) {
@@ -18,4 +18,4 @@ int DataFileCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

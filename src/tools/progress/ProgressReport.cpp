@@ -7,8 +7,9 @@
 #include <ostream>
 #include <set>
 
-#include "app/MasterDate.h"
-#include "app/SingletonRegistry.h"
+#include "common/KTAppVersion.h"
+#include "common/MasterDate.h"
+#include "common/SingletonRegistry.h"
 #include "data/AbstractDAO.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
@@ -17,7 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
 
-namespace lark::tools {
+namespace Lark::tools {
 namespace {
 
 using namespace Lark;
@@ -187,10 +188,10 @@ int RunPrintProgress(const std::string& data_dir, const std::string& brother, st
   if (!HasGameData(data_dir, err)) return 1;
   plat::Engine engine;
   engine.Install<plat::os::Device>(
-      std::make_unique<plat::os::DesktopDevice>(plat::os::DesktopConfig{data_dir, {}, {}, {}}));
+      std::make_unique<plat::os::DesktopDevice>(KTAppVersion::BuildDesktopConfig(data_dir)));
   int code = PrintProgress(data_dir, brother, out, err);
   SingletonRegistry::Reset();
   return code;
 }
 
-}  // namespace lark::tools
+}  // namespace Lark::tools

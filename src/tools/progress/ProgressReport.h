@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace lark::tools {
+namespace Lark::tools {
 
 // "1".."6" or a brother's name ("ren", "sho", …); none for anything else.
 std::optional<int> ParseBrother(const std::string& text);
@@ -21,4 +21,4 @@ int PrintProgress(const std::string& data_dir, const std::string& brother, std::
 int RunPrintProgress(const std::string& data_dir, const std::string& brother, std::ostream& out,
                      std::ostream& err);
 
-}  // namespace lark::tools
+}  // namespace Lark::tools

@@ -8,7 +8,7 @@
 #include "outgame/audio/SoundNames.h"
 #include "platform/audio/Wav.h"
 
-namespace lark::sounds {
+namespace Lark::sounds {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::vector<Placeholder> MakePlaceholders() {
   return out;
 }
 
-}  // namespace lark::sounds
+}  // namespace Lark::sounds

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lark::sounds {
+namespace Lark::sounds {
 
 struct Placeholder {
   std::string path;  // resource path without extension, "larkStory/Sound/SE/button"
@@ -15,4 +15,4 @@ struct Placeholder {
 
 std::vector<Placeholder> MakePlaceholders();
 
-}  // namespace lark::sounds
+}  // namespace Lark::sounds

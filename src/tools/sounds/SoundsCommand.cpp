@@ -6,7 +6,7 @@
 #include "tools/pack/Commands.h"
 #include "tools/sounds/PlaceholderSounds.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 int Sounds(const std::vector<std::string>& args) {
   if (args.size() != 1) {
@@ -46,4 +46,4 @@ int Sounds(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -12,7 +12,7 @@
 #include "platform/vn/ScenarioEngine.h"
 #include "platform/vn/StoryView.h"
 
-namespace lark::vndemo {
+namespace Lark::vndemo {
 
 namespace {
 
@@ -94,4 +94,4 @@ void Register(plat::ui::World& world, std::string scenario_dir, std::string labe
   });
 }
 
-}  // namespace lark::vndemo
+}  // namespace Lark::vndemo

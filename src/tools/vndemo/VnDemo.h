@@ -9,9 +9,9 @@ namespace plat::ui {
 class World;
 }
 
-namespace lark::vndemo {
+namespace Lark::vndemo {
 
 // Registers the scene "VnDemo", which plays `label` from the scenario set in `scenario_dir`.
 void Register(plat::ui::World& world, std::string scenario_dir, std::string label);
 
-}  // namespace lark::vndemo
+}  // namespace Lark::vndemo

@@ -1,6 +1,6 @@
 #include "tools/vnlint/GameCommands.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 namespace {
 
@@ -61,4 +61,4 @@ plat::vn::CommandFactory GameCommandChecker() {
   };
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -8,10 +8,10 @@
 #include "platform/vn/BuiltinCommands.h"
 #include "platform/vn/Command.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 const std::vector<plat::vn::CommandSpec>& GameCommandSpecs();
 // A factory that accepts the game's commands with checked arguments (and builds placeholders).
 plat::vn::CommandFactory GameCommandChecker();
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -9,7 +9,7 @@
 #include "tools/pack/Commands.h"
 #include "tools/vnlint/GameCommands.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 namespace {
 
@@ -144,4 +144,4 @@ int RunLint(const std::vector<std::string>& args) {
   return report.problems.empty() ? 0 : 1;
 }
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -8,7 +8,7 @@
 
 #include "platform/vn/Sheet.h"
 
-namespace lark::pack {
+namespace Lark::pack {
 
 struct LintOptions {
   std::string scenario_dir;                // holds index.tsv and the sheets
@@ -30,4 +30,4 @@ std::vector<std::string> RequiredLabels();
 
 LintReport LintScenarioSet(const LintOptions& options);
 
-}  // namespace lark::pack
+}  // namespace Lark::pack

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Lark {
+namespace Lark::test {
 namespace {
 
 const char* kKey = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
@@ -63,4 +63,4 @@ TEST(ServerTimeData, Base64RoundTrips) {
 }
 
 }  // namespace
-}  // namespace Lark
+}  // namespace Lark::test

@@ -14,7 +14,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/res/ResourceSource.h"
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
 namespace agent = halcyon::AssetBundleAgent;
@@ -122,9 +124,9 @@ class DiffDownloaderTest : public ::testing::Test {
     return b ? std::string(b->begin(), b->end()) : "<missing>";
   }
 
-  larktest::TempDir dir_;
+  Lark::test::TempDir dir_;
   std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
-  larktest::LoopbackServer server_;
+  Lark::test::LoopbackServer server_;
   plat::net::HttpClient* http_ = nullptr;
   std::unique_ptr<ListDownloader> dl_;
   std::mutex mutex_;
@@ -155,7 +157,7 @@ TEST_F(DiffDownloaderTest, TwentyFiveFilesStartTenAndReportEachInTurn) {
   Run();
   EXPECT_EQ(dl_->ProcessStartedCount, 10);
   EXPECT_EQ(dl_->CurrentConnectingCount, 10);
-  ASSERT_TRUE(larktest::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
   EXPECT_EQ(errors_, 0) << (alerts_.empty() ? "" : alerts_[0]);
   ASSERT_EQ(progress_.size(), 25u);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(progress_[i], std::make_pair(i + 1, 25));
@@ -170,7 +172,7 @@ TEST_F(DiffDownloaderTest, OneFailureFailsEveryFileInFlightAndStartsNoMore) {
   hold_ = true;
   fail_path_ = "f4";
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ == 10; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ == 10; }));
   Release();
   engine_->StepFrames(10);
   EXPECT_EQ(errors_, 10);
@@ -188,7 +190,7 @@ TEST_F(DiffDownloaderTest, WrongBytesAreNotSaved) {
   Files(3);
   corrupt_path_ = "f2";
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
   engine_->StepFrames(3);
   EXPECT_EQ(finished_, 0);
   EXPECT_EQ(Stored("f2"), "<missing>");
@@ -205,7 +207,7 @@ TEST_F(DiffDownloaderTest, BodyMatchingOnlyHashOrOnlySizeIsNotSaved) {
     dl_->manifest = {{"f1", entry}};
     errors_ = 0;
     Run();
-    ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 || finished_ > 0; }));
+    ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ > 0 || finished_ > 0; }));
     EXPECT_EQ(finished_, 0);
     EXPECT_EQ(Stored("f1"), "<missing>");
     EXPECT_FALSE(std::filesystem::exists(agent::Define::StorageRootPath() + "f1.tmp"));
@@ -217,7 +219,7 @@ TEST_F(DiffDownloaderTest, FailedRunLeavesOnlyCheckedFilesAndNoTemporaries) {
   Files(40);
   fail_path_ = "f15";
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
   // Once the error is known, files still being hashed are dropped in the next frame.
   engine_->StepFrames(2);
   EXPECT_EQ(finished_, 0);
@@ -242,7 +244,7 @@ TEST_F(DiffDownloaderTest, BodyArrivingWithAFailureIsDropped) {
   fail_path_ = "f1";
   hold_ = hold_failure_ = true;
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return hits_ == 2; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return hits_ == 2; }));
   Release();
   // Both answers reach the client before the downloader looks at either.
   for (int i = 0; i < 500 && http_->InFlight() > 0; ++i) {
@@ -279,7 +281,7 @@ TEST_F(DiffDownloaderTest, DestroyedWhileFilesAreWrittenLeavesNoTemporaries) {
 TEST_F(DiffDownloaderTest, TwoLevelPathIsSavedUnderItsDirectories) {
   dl_->manifest = {{"images/common/btn_ok__ktd", Entry(Body("images/common/btn_ok__ktd"))}};
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
   EXPECT_EQ(Stored("images/common/btn_ok__ktd"), Body("images/common/btn_ok__ktd"));
 }
 
@@ -289,7 +291,7 @@ TEST_F(DiffDownloaderTest, UnsavableFileFailsTheRun) {
   // A directory where the file should go makes the rename fail.
   std::filesystem::create_directories(agent::Define::StorageRootPath() + "f1/x");
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
   engine_->StepFrames(3);
   EXPECT_EQ(finished_, 0);
   ASSERT_FALSE(alerts_.empty());
@@ -301,7 +303,7 @@ TEST_F(DiffDownloaderTest, SecondRunStartsFromZero) {
   Files(12);
   fail_path_ = "f1";
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
   engine_->StepFrames(2);
   fail_path_.clear();
   errors_ = 0;
@@ -309,7 +311,7 @@ TEST_F(DiffDownloaderTest, SecondRunStartsFromZero) {
   Run();
   EXPECT_FALSE(dl_->OccuredError);
   EXPECT_EQ(dl_->ProcessStartedCount, 10);
-  ASSERT_TRUE(larktest::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return finished_ > 0 || errors_ > 0; }));
   EXPECT_EQ(errors_, 0);
   EXPECT_EQ(progress_.back(), std::make_pair(12, 12));
   EXPECT_EQ(dl_->DownloadedCount, 12);
@@ -319,9 +321,10 @@ TEST_F(DiffDownloaderTest, DestroyedInItsCallbackStopsQuietly) {
   Files(3);
   dl_->OnWholeDownloadProceeded = [this](int, int) { dl_.reset(); };
   Run();
-  ASSERT_TRUE(larktest::PumpUntil([&] { return !dl_; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return !dl_; }));
   engine_->StepFrames(3);
   EXPECT_EQ(http_->InFlight(), 0u);
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -10,8 +10,10 @@
 #include "platform/ui/World.h"
 #include "tools/demo/Demo.h"
 
-namespace lark::frontend {
+namespace Lark::test {
 namespace {
+
+using namespace Lark::frontend;
 
 struct DemoFixture : ::testing::Test {
   plat::Engine engine;
@@ -94,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptErrorCase{"wait-for-text 終わり 0.2\n", "did not show within 0.2 s"}));
 
 }  // namespace
-}  // namespace lark::frontend
+}  // namespace Lark::test

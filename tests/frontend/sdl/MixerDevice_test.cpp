@@ -5,11 +5,12 @@
 #include "frontend/sdl/MixerDevice.h"
 #include "platform/audio/Wav.h"
 
+namespace Lark::test {
 namespace {
 
 TEST(MixerDevice, PlaysLoopsStopsAndRefusesGarbage) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  auto device = lark::frontend::OpenMixerDevice();
+  auto device = Lark::frontend::OpenMixerDevice();
   ASSERT_TRUE(device) << device.error();
   auto& d = *device.value();
   auto clip = std::make_shared<plat::audio::AudioClip>();
@@ -33,3 +34,4 @@ TEST(MixerDevice, PlaysLoopsStopsAndRefusesGarbage) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -10,8 +10,10 @@
 #include "platform/core/RoutineRunner.h"
 #include "platform/core/WorkerPool.h"
 
-namespace plat {
+namespace Lark::test {
 namespace {
+
+using namespace plat;
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -208,4 +210,4 @@ TEST(Routine, AwaitsWorkOnThePool) {
 }
 
 }  // namespace
-}  // namespace plat
+}  // namespace Lark::test

@@ -10,8 +10,10 @@
 #include "platform/core/Subject.h"
 #include "platform/core/Timer.h"
 
-namespace plat {
+namespace Lark::test {
 namespace {
+
+using namespace plat;
 
 TEST(Timer, FiresOnceAfterItsTime) {
   Engine engine;
@@ -113,4 +115,4 @@ TEST(Subject, SubscribersMayLeaveWhileAValueIsDelivered) {
 }
 
 }  // namespace
-}  // namespace plat
+}  // namespace Lark::test

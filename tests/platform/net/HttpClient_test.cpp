@@ -13,7 +13,9 @@
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
 using plat::net::HttpClient;
@@ -63,7 +65,7 @@ class HttpClientTest : public ::testing::Test {
   }
 
   std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
-  larktest::LoopbackServer server_;
+  Lark::test::LoopbackServer server_;
   HttpClient* http_ = nullptr;
   std::atomic<bool> stopping_ = false;
   std::mutex gate_mutex_;
@@ -80,7 +82,7 @@ TEST_F(HttpClientTest, GetDeliversBodyStatusAndHeaders) {
     ++calls;
     EXPECT_TRUE(res.ok());
   });
-  ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }));
   EXPECT_EQ(calls, 1);
   const auto& res = h.Response();
   ASSERT_TRUE(res.ok()) << res.error;
@@ -99,7 +101,7 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
   r.body = R"({"a":1})";
   r.headers = {{"Content-Type", "application/json"}};
   RequestHandle h = http_->Send(r);
-  ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }));
   ASSERT_TRUE(h.Response().ok()) << h.Response().error;
   const auto& b = h.Response().body;
   EXPECT_EQ(std::string(b.begin(), b.end()), R"({"a":1}|application/json)");
@@ -112,7 +114,7 @@ TEST_F(HttpClientTest, BodyArrivesInTheSuppliedBuffer) {
   r.body_buffer.resize(10);
   const uint8_t* memory = r.body_buffer.data();
   RequestHandle h = http_->Send(std::move(r));
-  ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }));
   plat::net::Response res = h.TakeResponse();
   ASSERT_TRUE(res.ok()) << res.error;
   EXPECT_EQ(res.body.data(), memory);
@@ -122,7 +124,7 @@ TEST_F(HttpClientTest, BodyArrivesInTheSuppliedBuffer) {
 // Every way a request can fail ends as a failure with a reason; none is reported as success.
 TEST_F(HttpClientTest, FailuresAreReportedWithReason) {
   // A port that was just free and is now closed refuses the connection.
-  larktest::LoopbackServer closed;
+  Lark::test::LoopbackServer closed;
   ASSERT_TRUE(closed.Start());
   std::string refused = closed.Url("/x");
   closed.Stop();
@@ -146,7 +148,7 @@ TEST_F(HttpClientTest, FailuresAreReportedWithReason) {
       called = true;
       EXPECT_FALSE(res.ok()) << c.name;
     });
-    ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }, 4)) << c.name;
+    ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }, 4)) << c.name;
     EXPECT_TRUE(called) << c.name;
     EXPECT_FALSE(h.Response().ok()) << c.name;
     EXPECT_FALSE(h.Response().error.empty()) << c.name;
@@ -170,7 +172,7 @@ TEST_F(HttpClientTest, TenRequestsAreInFlightAtOnce) {
     hs.push_back(http_->Send(Get(server_.Url("/gate/" + std::to_string(i))),
                              [&](const plat::net::Response&) { ++completed; }));
   EXPECT_EQ(http_->InFlight(), 10u);
-  ASSERT_TRUE(larktest::PumpUntil([&] { return completed == 10; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return completed == 10; }));
   EXPECT_EQ(arrived.load(), 10);
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(hs[i].Response().ok()) << hs[i].Response().error;
@@ -194,11 +196,11 @@ TEST_F(HttpClientTest, DroppingTheHandleCancelsWithoutCallback) {
 }
 
 TEST_F(HttpClientTest, BodyStreamsToFileAndFailureLeavesNoFile) {
-  larktest::TempDir dir;
+  Lark::test::TempDir dir;
   Request ok = Get(server_.Url("/big"));
   ok.save_to = dir / "big.bin";
   RequestHandle h = http_->Send(ok);
-  ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }));
   ASSERT_TRUE(h.Response().ok()) << h.Response().error;
   EXPECT_TRUE(h.Response().body.empty());
   EXPECT_EQ(std::filesystem::file_size(ok.save_to), 300000u);
@@ -206,7 +208,7 @@ TEST_F(HttpClientTest, BodyStreamsToFileAndFailureLeavesNoFile) {
   Request bad = Get(server_.Url("/missing"));
   bad.save_to = dir / "missing.bin";
   RequestHandle h2 = http_->Send(bad);
-  ASSERT_TRUE(larktest::PumpUntil([&] { return h2.Done(); }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return h2.Done(); }));
   EXPECT_FALSE(h2.Response().ok());
   EXPECT_FALSE(std::filesystem::exists(bad.save_to));
   EXPECT_FALSE(std::filesystem::exists(bad.save_to + ".part"));
@@ -215,7 +217,7 @@ TEST_F(HttpClientTest, BodyStreamsToFileAndFailureLeavesNoFile) {
 // Written straight to the caller's name, which the caller renames; a failure still leaves no
 // file, and only a file that cannot be written counts as a failed save.
 TEST_F(HttpClientTest, BodyWrittenInPlaceAndSaveFailuresToldApart) {
-  larktest::TempDir dir;
+  Lark::test::TempDir dir;
   struct Case {
     const char* path;
     std::string save_to;
@@ -231,7 +233,7 @@ TEST_F(HttpClientTest, BodyWrittenInPlaceAndSaveFailuresToldApart) {
     r.save_to = c.save_to;
     r.rename_part = false;
     RequestHandle h = http_->Send(r);
-    ASSERT_TRUE(larktest::PumpUntil([&] { return h.Done(); }));
+    ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }));
     EXPECT_EQ(h.Response().ok(), c.ok) << h.Response().error;
     EXPECT_EQ(h.Response().save_failed, c.save_failed);
     EXPECT_EQ(std::filesystem::exists(c.save_to), c.ok);
@@ -251,3 +253,4 @@ TEST_F(HttpClientTest, ClientGoingFirstFailsOutstandingRequests) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -7,16 +7,18 @@
 
 #include "platform/core/Engine.h"
 #include "support/DataFixture.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
-using lark::test::TempDir;
+using Lark::test::TempDir;
 
 TEST(DesktopDevice, RecordsOutwardCallsAsJsonLinesAndQuitsTheEngine) {
   TempDir dir;
   plat::Engine engine;
-  auto& dev = engine.Install<plat::os::Device>(
-      std::make_unique<plat::os::DesktopDevice>(plat::os::DesktopConfig{dir.path(), "", "", ""}));
+  auto& dev = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(
+      plat::os::DesktopConfig{dir.Path(), "", "", "", "jp.test"}));
   EXPECT_EQ(plat::os::Current(), &dev);
   dev.OpenUrl("https://example.invalid/a\"b");
   dev.OpenUrl("mailto:x@example.invalid?subject=hi");
@@ -26,7 +28,7 @@ TEST(DesktopDevice, RecordsOutwardCallsAsJsonLinesAndQuitsTheEngine) {
   dev.Quit();
   EXPECT_TRUE(engine.QuitRequested());
 
-  std::ifstream in(dir.path() + "/device_events.jsonl");
+  std::ifstream in(dir.Path() + "/device_events.jsonl");
   std::vector<nlohmann::json> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(lines.size(), 5u);
@@ -42,8 +44,8 @@ TEST(DesktopDevice, RecordsOutwardCallsAsJsonLinesAndQuitsTheEngine) {
 
 TEST(DesktopDevice, InstalledApplicationsComeFromTheFileOrTheSetter) {
   TempDir dir;
-  plat::os::DesktopDevice dev({dir.path(), "", "", ""});
-  std::ofstream(dir.path() + "/installed_apps.txt") << "# partner apps\njp.partner.app\r\n\n";
+  plat::os::DesktopDevice dev({dir.Path(), "", "", "", "jp.test"});
+  std::ofstream(dir.Path() + "/installed_apps.txt") << "# partner apps\njp.partner.app\r\n\n";
   auto list = dev.InstalledPackages();
   ASSERT_TRUE(list.ok());
   EXPECT_EQ(*list, (std::vector<std::string>{dev.PackageName(), "jp.partner.app"}));
@@ -52,3 +54,4 @@ TEST(DesktopDevice, InstalledApplicationsComeFromTheFileOrTheSetter) {
 }
 
 }  // namespace
+}  // namespace Lark::test

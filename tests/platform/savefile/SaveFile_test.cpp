@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "support/DataFixture.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
-using lark::test::TempDir;
+using Lark::test::TempDir;
 using plat::savefile::ParseKey;
 using plat::savefile::Store;
 
@@ -56,13 +58,13 @@ TEST(SaveFileKey, ParsesTheKeySyntax) {
 
 TEST(SaveFile, TypedEntriesRoundTripAndKeepTheirType) {
   TempDir dir;
-  Store s(dir.path());
+  Store s(dir.Path());
   ASSERT_TRUE(s.SetBool("b", true).ok());
   ASSERT_TRUE(s.SetInt("i", -5000000000LL).ok());
   ASSERT_TRUE(s.SetFloat("f", 0.25f).ok());
   ASSERT_TRUE(s.SetString("s", "O'Brien \"とじる\"").ok());
   ASSERT_TRUE(s.SetString("tmp?tag=h", "abc").ok());
-  Store again(dir.path());
+  Store again(dir.Path());
   EXPECT_EQ(again.GetBool("b"), true);
   EXPECT_EQ(again.GetInt("i"), -5000000000LL);
   EXPECT_EQ(again.GetFloat("f"), 0.25f);
@@ -71,24 +73,24 @@ TEST(SaveFile, TypedEntriesRoundTripAndKeepTheirType) {
   EXPECT_FALSE(again.GetString("h").has_value());  // a tag is not a plain key
   EXPECT_FALSE(again.GetInt("s").has_value());     // read with another type: absent
   EXPECT_FALSE(again.GetBool("missing").has_value());
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/tmp"));
   // No temporary files are left beside the stores.
-  for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 
 TEST(SaveFile, EncryptedEntriesAreSealedPerWriteAndNeedTheirPassword) {
   TempDir dir;
-  Store s(dir.path());
+  Store s(dir.Path());
   const std::string key = "uid?encrypt=true&password=Secret12";
   ASSERT_TRUE(s.SetString(key, "hunter2-user-id").ok());
-  std::string first = ReadAll(dir.path() + "/" + Store::kDefaultFile);
+  std::string first = ReadAll(dir.Path() + "/" + Store::kDefaultFile);
   EXPECT_EQ(first.find("hunter2"), std::string::npos);
   EXPECT_EQ(s.GetString(key), "hunter2-user-id");
 
   ASSERT_TRUE(s.SetString(key, "hunter2-user-id").ok());
-  EXPECT_NE(ReadAll(dir.path() + "/" + Store::kDefaultFile), first);  // fresh salt and nonce
+  EXPECT_NE(ReadAll(dir.Path() + "/" + Store::kDefaultFile), first);  // fresh salt and nonce
 
   int errors = 0;
   auto old = plat::log::SetSink([&](plat::log::Level l, std::string_view) {
@@ -104,9 +106,9 @@ TEST(SaveFile, DamagedFileReadsAbsentAndIsKeptUntilWrittenAgain) {
   const char* damage[] = {"", "not a save file at all", "LARKSAVE1\n"};
   for (const char* bytes : damage) {
     TempDir dir;
-    Store s(dir.path());
+    Store s(dir.Path());
     ASSERT_TRUE(s.SetString("tmp?tag=h", "token").ok());
-    std::string path = dir.path() + "/tmp";
+    std::string path = dir.Path() + "/tmp";
     std::string good = ReadAll(path);
     std::string bad = *bytes ? std::string(bytes) : good.substr(0, good.size() - 3);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
@@ -128,7 +130,7 @@ TEST(SaveFile, DamagedFileReadsAbsentAndIsKeptUntilWrittenAgain) {
 
 TEST(SaveFile, SeveralStringsGoInOneWriteOfOneFile) {
   TempDir dir;
-  Store s(dir.path());
+  Store s(dir.Path());
   ASSERT_TRUE(s.SetStrings({{"tmp?tag=p", "a:b"}, {"tmp?tag=h", "b"}}).ok());
   EXPECT_EQ(s.GetString("tmp?tag=p"), "a:b");
   EXPECT_EQ(s.GetString("tmp?tag=h"), "b");
@@ -137,3 +139,4 @@ TEST(SaveFile, SeveralStringsGoInOneWriteOfOneFile) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -8,6 +8,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "support/SkeletonFixture.h"
 
+namespace Lark::test {
 namespace {
 
 using plat::skel::Playback;
@@ -15,7 +16,7 @@ using plat::skel::SkeletonAnimation;
 
 class AnimationStateTest : public ::testing::Test {
  protected:
-  SkeletonAnimation anim{testing_support::TestSkeleton()};
+  SkeletonAnimation anim{Lark::test::TestSkeleton()};
 
   const plat::skel::BoneState& Body() { return anim.GetSkeleton().Bones()[1]; }
   std::string Shown(const char* slot) {
@@ -51,7 +52,7 @@ TEST_F(AnimationStateTest, TimelinesSampledAtChosenTimes) {
       {"still", Playback::Loop, 5.0f, 0, 0},
   };
   for (const auto& c : cases) {
-    SkeletonAnimation a{testing_support::TestSkeleton()};
+    SkeletonAnimation a{Lark::test::TestSkeleton()};
     ASSERT_TRUE(a.State().SetAnimation(1, c.animation, c.playback).ok());
     a.Update(c.at);
     const auto& body = a.GetSkeleton().Bones()[1];
@@ -62,7 +63,7 @@ TEST_F(AnimationStateTest, TimelinesSampledAtChosenTimes) {
 }
 
 TEST_F(AnimationStateTest, StateIsTheSameHoweverTimeIsSliced) {
-  SkeletonAnimation coarse{testing_support::TestSkeleton()};
+  SkeletonAnimation coarse{Lark::test::TestSkeleton()};
   Play(1, "move", Playback::Loop);
   Play(4, "sweat");
   ASSERT_TRUE(coarse.State().SetAnimation(1, "move", Playback::Loop).ok());
@@ -278,3 +279,4 @@ TEST_F(AnimationStateTest, PoseTransformPlacesThePictureOnItsBone) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -6,7 +6,9 @@
 
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "support/SkeletonFixture.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
 using plat::skel::RgbaImage;
@@ -31,7 +33,7 @@ class PoseRasterizerTest : public ::testing::Test {
     auto it = images.find(p);
     return it == images.end() ? nullptr : &it->second;
   };
-  plat::skel::SkeletonAnimation anim{testing_support::TestSkeleton()};
+  plat::skel::SkeletonAnimation anim{Lark::test::TestSkeleton()};
   RgbaImage target{100, 200};
   // Skeleton origin at the bottom centre of the picture.
   plat::skel::DrawOptions options = [] {
@@ -85,7 +87,8 @@ TEST_F(PoseRasterizerTest, MissingPicturesAreSkipped) {
 TEST(RgbaImage, PngRoundTripAndCorruptInput) {
   RgbaImage img = Solid(3, 2, 10, 20, 30);
   img.At(1, 1)[3] = 0;
-  std::string file = ::testing::TempDir() + "/roundtrip.png";
+  Lark::test::TempDir tmp;
+  std::string file = tmp / "roundtrip.png";
   ASSERT_TRUE(plat::skel::SavePng(img, file).ok());
   FILE* f = fopen(file.c_str(), "rb");
   ASSERT_NE(f, nullptr);
@@ -103,3 +106,4 @@ TEST(RgbaImage, PngRoundTripAndCorruptInput) {
 }
 
 }  // namespace
+}  // namespace Lark::test

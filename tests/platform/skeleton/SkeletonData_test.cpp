@@ -7,13 +7,14 @@
 #include "platform/res/ResourceSource.h"
 #include "support/SkeletonFixture.h"
 
+namespace Lark::test {
 namespace {
 
 using nlohmann::json;
 using plat::skel::ParseSkeleton;
 
 TEST(SkeletonData, LoadsTheFixture) {
-  auto d = testing_support::TestSkeleton();
+  auto d = Lark::test::TestSkeleton();
   EXPECT_EQ(d->name, "tester");
   ASSERT_EQ(d->bones.size(), 4u);
   EXPECT_EQ(d->bones[2].parent, 1);
@@ -77,7 +78,7 @@ TEST(SkeletonData, BrokenReferencesFailNamingFileAndName) {
        "bouncy"},
   };
   for (const auto& c : cases) {
-    json j = json::parse(testing_support::TestSkeletonJson());
+    json j = json::parse(Lark::test::TestSkeletonJson());
     c.edit(j);
     auto r = ParseSkeleton(j.dump(), "chara09.json");
     ASSERT_FALSE(r.ok()) << c.what;
@@ -106,7 +107,7 @@ TEST(SkeletonData, LoadsByResourcePathAndReportsAMissingFile) {
   plat::res::SetLoader([](std::string_view path, plat::res::AssetType) {
     std::optional<plat::res::Bytes> out;
     if (path == "Chars/tester") {
-      std::string s = testing_support::TestSkeletonJson();
+      std::string s = Lark::test::TestSkeletonJson();
       out = plat::res::Bytes(s.begin(), s.end());
     }
     return out;
@@ -120,3 +121,4 @@ TEST(SkeletonData, LoadsByResourcePathAndReportsAMissingFile) {
 }
 
 }  // namespace
+}  // namespace Lark::test

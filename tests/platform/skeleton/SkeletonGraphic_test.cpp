@@ -8,7 +8,9 @@
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
 #include "support/SkeletonFixture.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
 using plat::skel::SkeletonGraphic;
@@ -18,7 +20,8 @@ std::vector<uint8_t> SolidPng(int w, int h) {
   for (size_t i = 0; i < img.pixels.size(); i += 4) {
     img.pixels[i] = 200, img.pixels[i + 1] = 10, img.pixels[i + 2] = 10, img.pixels[i + 3] = 255;
   }
-  std::string file = ::testing::TempDir() + "/solid.png";
+  Lark::test::TempDir tmp;
+  std::string file = tmp / "solid.png";
   EXPECT_TRUE(plat::skel::SavePng(img, file).ok());
   return *plat::res::ReadFile(file);
 }
@@ -30,7 +33,7 @@ class SkeletonGraphicTest : public ::testing::Test {
     plat::res::SetLoader([this](std::string_view path, plat::res::AssetType) {
       std::optional<plat::res::Bytes> out;
       if (path == "Chars/tester") {
-        std::string s = testing_support::TestSkeletonJson();
+        std::string s = Lark::test::TestSkeletonJson();
         out = plat::res::Bytes(s.begin(), s.end());
       } else if (path.substr(0, 4) == "img/") {
         out = png_;
@@ -148,3 +151,4 @@ TEST_F(SkeletonGraphicTest, TemplatesBuildCharactersAndReportBadOnes) {
 }
 
 }  // namespace
+}  // namespace Lark::test

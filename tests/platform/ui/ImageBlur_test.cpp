@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageBlur.h"
 
+namespace Lark::test {
 namespace {
 
 plat::ui::ImageData Solid(int w, int h, uint8_t v) {
@@ -37,3 +38,4 @@ TEST(ImageBlur, BlurSpreadsASpikeAndKeepsFlatAreas) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -10,8 +10,11 @@
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
 
-namespace plat::ui {
+namespace Lark::test {
 namespace {
+
+using namespace plat;
+using namespace plat::ui;
 
 class Starter final : public Behaviour {
  public:
@@ -104,4 +107,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace plat::ui
+}  // namespace Lark::test

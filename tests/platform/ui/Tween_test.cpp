@@ -8,8 +8,11 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/World.h"
 
-namespace plat::ui {
+namespace Lark::test {
 namespace {
+
+using namespace plat;
+using namespace plat::ui;
 
 struct TweenFixture : ::testing::Test {
   Engine engine;
@@ -97,4 +100,4 @@ TEST_F(TweenFixture, AnimatorStatesCompleteOnceAndLoopsNever) {
 }
 
 }  // namespace
-}  // namespace plat::ui
+}  // namespace Lark::test

@@ -5,9 +5,9 @@
 #include "platform/vn/BuiltinCommands.h"
 #include "support/VnFixture.h"
 
-using namespace testing_vn;
 using plat::vn::Value;
 
+namespace Lark::test {
 namespace {
 
 const char* kLines =
@@ -458,3 +458,4 @@ TEST_F(ScenarioEngineTest, WaitHoldsForItsSeconds) {
 }
 
 }  // namespace
+}  // namespace Lark::test

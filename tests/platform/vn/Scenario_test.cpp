@@ -5,9 +5,9 @@
 #include "platform/vn/BuiltinCommands.h"
 #include "support/VnFixture.h"
 
-using namespace testing_vn;
 using namespace plat::vn;
 
+namespace Lark::test {
 namespace {
 
 struct BadSheet {
@@ -159,3 +159,4 @@ TEST(ParamsText, ExpandsDeclaredNamesAndKeepsBraces) {
 }
 
 }  // namespace
+}  // namespace Lark::test

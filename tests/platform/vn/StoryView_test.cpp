@@ -12,6 +12,7 @@
 #include "platform/vn/ScenarioEngine.h"
 #include "support/VnRecorder.h"
 
+namespace Lark::test {
 namespace {
 
 using plat::vn::Value;
@@ -35,8 +36,8 @@ class Hold final : public plat::vn::Command {
 struct StoryViewTest : ::testing::Test {
   plat::Engine engine;
   plat::ui::World& world = engine.Install(std::make_unique<plat::ui::World>(engine));
-  std::unique_ptr<lark::frontend::Headless> headless;
-  testing_vn::RecordingSound sound;
+  std::unique_ptr<Lark::frontend::Headless> headless;
+  Lark::test::RecordingSound sound;
   plat::vn::StoryView* view = nullptr;
   std::unique_ptr<plat::vn::ScenarioEngine> vn;
   std::string source = LARK_TEST_SOURCE_DIR;
@@ -113,7 +114,7 @@ struct StoryViewTest : ::testing::Test {
           return nullptr;
         });
     ASSERT_TRUE(vn->Load("scenario/index.tsv"));
-    auto hl = lark::frontend::Headless::Open(engine, world);
+    auto hl = Lark::frontend::Headless::Open(engine, world);
     ASSERT_TRUE(hl) << hl.error();
     headless = std::move(hl.value());
   }
@@ -123,7 +124,7 @@ struct StoryViewTest : ::testing::Test {
     plat::res::SetLoader(nullptr);
   }
   int Run(const std::string& script) {
-    return lark::frontend::RunScriptText(*headless, script, "prologue");
+    return Lark::frontend::RunScriptText(*headless, script, "prologue");
   }
 };
 
@@ -186,7 +187,7 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
 }
 
 TEST_F(StoryViewTest, ReadLinesAreSkippedWithTheSkipToggle) {
-  testing_vn::MemoryReadStore store;
+  Lark::test::MemoryReadStore store;
   vn->SetReadStore(&store);
   vn->SetMessageSpeed(1);
   ASSERT_TRUE(vn->JumpToLabel("prologue_top"));
@@ -207,3 +208,4 @@ TEST_F(StoryViewTest, ReadLinesAreSkippedWithTheSkipToggle) {
 }
 
 }  // namespace
+}  // namespace Lark::test

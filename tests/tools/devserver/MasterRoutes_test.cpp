@@ -11,12 +11,14 @@
 #include "data/master/ServerTimeData.h"
 #include "lark/BuildSettings.h"
 #include "platform/savefile/SaveFile.h"
-#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Faults.h"
 
-namespace lark::devserver {
+namespace Lark::test {
 namespace {
+
+using namespace Lark::devserver;
 
 struct MasterServer : ::testing::Test {
   MasterServer() {
@@ -32,7 +34,7 @@ struct MasterServer : ::testing::Test {
     EXPECT_TRUE(port);
     client = std::make_unique<httplib::Client>("127.0.0.1", *port);
   }
-  larktest::TempDir dir, state;
+  Lark::test::TempDir dir, state;
   std::filesystem::path content = std::filesystem::path(dir.Path()) / "content";
   std::unique_ptr<DevServer> server;
   std::unique_ptr<httplib::Client> client;
@@ -58,12 +60,12 @@ TEST_F(MasterServer, TimeIsSealedAndMaintenanceFollowsTheSwitch) {
   EXPECT_FALSE(j["mn"].get<bool>());
   // The game's packaged keys open it.
   const std::string pkg =
-      std::filesystem::absolute(std::string(lark::build::kPackageDir) + "/Data").string();
+      std::filesystem::absolute(std::string(Lark::build::kPackageDir) + "/Data").string();
   plat::savefile::Store store(pkg);
   auto tag = [&](const char* t) {
     return store
         .GetString(pkg + "/Data.bytes?tag=" + t +
-                   "&encrypt=true&password=" + lark::build::kDataFilePassword)
+                   "&encrypt=true&password=" + Lark::build::kDataFilePassword)
         .value_or("");
   };
   auto t = Lark::ParseServerTimeData(r->body, tag(Lark::SecureStoreUtility::kServerTimeKeyTag),
@@ -92,4 +94,4 @@ TEST_F(MasterServer, FaultsApplyPerPath) {
 }
 
 }  // namespace
-}  // namespace lark::devserver
+}  // namespace Lark::test

@@ -8,9 +8,12 @@
 #include "data/master/KTParseManager.h"
 #include "data/master/MasterDocument.h"
 #include "platform/res/ResourceSource.h"
+#include "support/TempDir.h"
 
-namespace lark::tools {
+namespace Lark::test {
 namespace {
+
+using namespace Lark::tools;
 
 namespace fs = std::filesystem;
 constexpr uint8_t kKey = 0xA7;
@@ -21,8 +24,8 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 }
 
 TEST(MasterPacker, SampleContentUnpacksAsTheGameReadsIt) {
-  const fs::path out = fs::path(::testing::TempDir()) / "master_out";
-  fs::remove_all(out);
+  Lark::test::TempDir tmp;
+  const fs::path out = tmp / "master_out";
   auto r =
       PackMasterFolder(std::string(LARK_TEST_SOURCE_DIR) + "/content/master", out.string(), kKey);
   ASSERT_TRUE(r) << r.error();
@@ -51,7 +54,8 @@ TEST(MasterPacker, SampleContentUnpacksAsTheGameReadsIt) {
 }
 
 TEST(MasterPacker, RefusesSourcesTheGameCouldNotRead) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "master_bad";
+  Lark::test::TempDir tmp;
+  const fs::path dir = tmp / "master_bad";
   struct Case {
     const char* what;
     const char* content;
@@ -76,4 +80,4 @@ TEST(MasterPacker, RefusesSourcesTheGameCouldNotRead) {
 }
 
 }  // namespace
-}  // namespace lark::tools
+}  // namespace Lark::test

@@ -11,8 +11,9 @@
 #include "platform/res/Bundle.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/res/Scramble.h"
-#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
+namespace Lark::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ void Write(const fs::path& file, const std::string& text) {
 std::shared_ptr<Bundle> Open(const fs::path& file) {
   auto bytes = plat::res::ReadFile(file.string());
   if (!bytes) return nullptr;
-  auto b = Bundle::FromMemory(plat::res::Scramble(*bytes, lark::build::kAbCryptKey));
+  auto b = Bundle::FromMemory(plat::res::Scramble(*bytes, Lark::build::kAbCryptKey));
   return b ? *b : nullptr;
 }
 
@@ -41,15 +42,15 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
 
 class BundlePackerTest : public ::testing::Test {
  protected:
-  plat::Result<lark::pack::PackReport> Pack(std::vector<std::string> only = {}) {
-    lark::pack::PackOptions o;
+  plat::Result<Lark::pack::PackReport> Pack(std::vector<std::string> only = {}) {
+    Lark::pack::PackOptions o;
     o.sources = {(Dir() / "hand").string()};
     o.fallbacks = {(Dir() / "gen").string()};
     o.out = (Dir() / "out").string();
     o.only = std::move(only);
     o.manifest_name = "LocalMap";
-    o.key = lark::build::kAbCryptKey;
-    return lark::pack::PackBundles(o);
+    o.key = Lark::build::kAbCryptKey;
+    return Lark::pack::PackBundles(o);
   }
   std::optional<plat::res::BundleManifest> Manifest() {
     auto m = Open(Dir() / "out/LocalMap");
@@ -63,7 +64,7 @@ class BundlePackerTest : public ::testing::Test {
                  : std::nullopt;
   }
   fs::path Dir() const { return dir_.Path(); }
-  larktest::TempDir dir_;
+  Lark::test::TempDir dir_;
 };
 
 // The hand-made folder wins where both have a path, whatever the file's extension; the generated
@@ -180,3 +181,4 @@ TEST(BuiltInSetTest, HoldsTheAlwaysBuiltInPathsWithTheirDependencies) {
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -9,10 +9,8 @@
 #include "data/SqlConnection.h"
 #include "game/RulesFixture.h"
 
-namespace lark::test {
+namespace Lark::test {
 namespace {
-
-using namespace Lark;
 
 class ProgressReportTest : public RulesFixture {
  protected:
@@ -64,7 +62,7 @@ TEST_F(ProgressReportTest, WholePlaythroughAsTheStudioSeesIt) {
   KD::I().CloseDatabase();
 
   std::ostringstream out, err;
-  ASSERT_EQ(tools::PrintProgress(dir_.path(), "ren", out, err), 0) << err.str();
+  ASSERT_EQ(tools::PrintProgress(dir_.Path(), "ren", out, err), 0) << err.str();
   std::string text = out.str();
   std::printf("%s", text.c_str());
   for (const char* want :
@@ -79,12 +77,12 @@ TEST_F(ProgressReportTest, WholePlaythroughAsTheStudioSeesIt) {
 
 TEST_F(ProgressReportTest, BadInputIsAClearError) {
   std::ostringstream out, err;
-  EXPECT_EQ(tools::PrintProgress(dir_.path(), "taro", out, err), 1);
+  EXPECT_EQ(tools::PrintProgress(dir_.Path(), "taro", out, err), 1);
   EXPECT_NE(err.str().find("unknown brother 'taro'"), std::string::npos);
   err.str("");
-  EXPECT_EQ(tools::RunPrintProgress(dir_.path() + "/nothing", "1", out, err), 1);
+  EXPECT_EQ(tools::RunPrintProgress(dir_.Path() + "/nothing", "1", out, err), 1);
   EXPECT_NE(err.str().find("no game data"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/nothing"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/nothing"));
 }
 
 TEST(ParseBrotherTest, NumbersAndNames) {
@@ -96,4 +94,4 @@ TEST(ParseBrotherTest, NumbersAndNames) {
 }
 
 }  // namespace
-}  // namespace lark::test
+}  // namespace Lark::test

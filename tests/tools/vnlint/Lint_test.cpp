@@ -5,25 +5,23 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/TempDir.h"
 #include "support/VnFixture.h"
 #include "tools/pack/Commands.h"
 
 namespace fs = std::filesystem;
-using testing_vn::Tsv;
+using Lark::test::Tsv;
 
+namespace Lark::test {
 namespace {
 
 class LintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("lark_lint_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = tmp_.Path();
     fs::create_directories(dir / "scenario");
     fs::create_directories(dir / "res" / "Story" / "Bg");
   }
-  void TearDown() override { fs::remove_all(dir); }
   void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
@@ -31,19 +29,20 @@ class LintTest : public ::testing::Test {
   // Every required label on one line each, so a set passes the label check.
   std::string AllLabels() {
     std::string s = "Command|Arg1|Arg2|Text\n";
-    for (const auto& l : lark::pack::RequiredLabels()) s += "*" + l + "\n|||x\nEnd\n";
+    for (const auto& l : Lark::pack::RequiredLabels()) s += "*" + l + "\n|||x\nEnd\n";
     return s;
   }
+  Lark::test::TempDir tmp_;
   fs::path dir;
 };
 
 TEST_F(LintTest, TheSampleSetPasses) {
-  lark::pack::LintOptions o;
+  Lark::pack::LintOptions o;
   o.scenario_dir = std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario";
-  auto report = lark::pack::LintScenarioSet(o);
+  auto report = Lark::pack::LintScenarioSet(o);
   for (const auto& p : report.problems) ADD_FAILURE() << p.ToString();
   EXPECT_EQ(report.sheets, 56u);
-  EXPECT_GE(report.labels, lark::pack::RequiredLabels().size());
+  EXPECT_GE(report.labels, Lark::pack::RequiredLabels().size());
   // What the art pipeline has to make for the sample.
   EXPECT_NE(std::find(report.assets.begin(), report.assets.end(),
                       "larkStory/Texture/BG/bg_story_04\tImage"),
@@ -73,10 +72,10 @@ TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
             "|||||{player_last_name}さん\n"));    // 12
   Write(dir / "res/Story/Bg/room.png", "png");
 
-  lark::pack::LintOptions o;
+  Lark::pack::LintOptions o;
   o.scenario_dir = (dir / "scenario").string();
   o.resource_dirs.push_back((dir / "res").string());
-  auto report = lark::pack::LintScenarioSet(o);
+  auto report = Lark::pack::LintScenarioSet(o);
   std::vector<std::string> got;
   for (const auto& p : report.problems) got.push_back(p.ToString());
   std::vector<std::string> want = {
@@ -102,9 +101,9 @@ TEST_F(LintTest, MissingLabelsAndSheetsAreNamed) {
   size_t at = labels.find("*3_c2_s5\n");
   labels.erase(at, std::string("*3_c2_s5\n|||x\nEnd\n").size());
   Write(dir / "scenario/story.tsv", Tsv(labels));
-  lark::pack::LintOptions o;
+  Lark::pack::LintOptions o;
   o.scenario_dir = (dir / "scenario").string();
-  auto report = lark::pack::LintScenarioSet(o);
+  auto report = Lark::pack::LintScenarioSet(o);
   std::vector<std::string> got;
   for (const auto& p : report.problems) got.push_back(p.ToString());
   EXPECT_EQ(got, (std::vector<std::string>{
@@ -115,10 +114,11 @@ TEST_F(LintTest, MissingLabelsAndSheetsAreNamed) {
 }
 
 TEST_F(LintTest, CommandLineExitsNonZeroOnProblems) {
-  EXPECT_EQ(lark::pack::RunLint({}), 2);
+  EXPECT_EQ(Lark::pack::RunLint({}), 2);
   Write(dir / "scenario/index.tsv", "Sheet\tKind\n");
-  EXPECT_EQ(lark::pack::RunLint({(dir / "scenario").string()}), 1);
-  EXPECT_EQ(lark::pack::RunLint({std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario"}), 0);
+  EXPECT_EQ(Lark::pack::RunLint({(dir / "scenario").string()}), 1);
+  EXPECT_EQ(Lark::pack::RunLint({std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario"}), 0);
 }
 
 }  // namespace
+}  // namespace Lark::test

@@ -1,0 +1,107 @@
+// The launch scene: terms gate, title, start-up taps and the force-update block.
+#include <gtest/gtest.h>
+
+#include "app/ApplicationStarter.h"
+#include "app/KTGameManager.h"
+#include "data/KTDataManager.h"
+#include "data/LarkStoreParam.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/World.h"
+#include "support/StartupFixture.h"
+
+namespace Lark::test {
+namespace {
+
+std::string TextOf(Lark::test::StartupFixture& f, const std::string& name) {
+  auto* n = f.Find(name);
+  auto* t = n ? n->Get<plat::ui::Text>() : nullptr;
+  return t ? t->text : "<none>";
+}
+
+ApplicationStarter* Starter(Lark::test::StartupFixture& f) {
+  auto* n = f.Find("Launch");
+  return n ? n->Get<ApplicationStarter>() : nullptr;
+}
+
+TEST(Boot, FirstStartShowsTheTermsAndLaterStartsSkipThem) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.Pump([&] { return f.Find("startButton") != nullptr; })) << "no terms popup";
+  EXPECT_EQ(TextOf(f, "title"), "はじめに");
+  ASSERT_NE(f.Find("Launch/topScreen"), nullptr);
+  // The title waits behind the popup.
+  EXPECT_FALSE(f.Find("Launch/topScreen")->ActiveSelf());
+  EXPECT_FALSE(LarkStoreParam::IsAgreedTerms());
+  ASSERT_TRUE(f.Press("startButton"));
+  EXPECT_TRUE(f.Find("Launch/topScreen")->ActiveSelf());
+  EXPECT_TRUE(LarkStoreParam::IsAgreedTerms());
+  EXPECT_EQ(TextOf(f, "appVersion"), "Ver.1.0.0");
+  EXPECT_EQ(TextOf(f, "userId").size(), std::string("ID: ").size() + 12);
+
+  f.Launch();
+  ASSERT_TRUE(f.Pump([&] { return f.Find("Launch/topScreen")->ActiveSelf(); }));
+  EXPECT_EQ(f.Find("PopupMTerms"), nullptr);
+}
+
+TEST(Boot, ASecondTapWhileInitialisingIsIgnored) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  auto* s = Starter(f);
+  ASSERT_NE(s, nullptr);
+  int first = 0, second = 0;
+  s->StartInitialize([&] { ++first; });
+  s->StartInitialize([&] { ++second; });
+  EXPECT_EQ(s->State(), InitState::Initializing);
+  ASSERT_TRUE(f.Pump([&] { return s->State() == InitState::Finished; }));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  // Finished: continues at once without a second start-up.
+  int third = 0;
+  s->StartInitialize([&] { ++third; });
+  EXPECT_EQ(third, 1);
+  EXPECT_EQ(f.Requests("/master/prd/version.json.encrypted.zip"), 1);
+}
+
+TEST(Boot, AnOutdatedApplicationIsBlockedByTheForceUpdatePopup) {
+  Lark::test::StartupFixture f;
+  f.SetVersionInfo(1, "9.0.0", 0);
+  f.Publish();
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("新しいバージョンがあります") == 0; }));
+  auto* s = Starter(f);
+  EXPECT_EQ(s->State(), InitState::Initializing);
+  EXPECT_FALSE(f.Initialized());
+  // The popup stays and its button only opens the store.
+  ASSERT_TRUE(f.Press("closeButton"));
+  f.Pump([] { return false; }, 0.5);
+  EXPECT_EQ(f.TopPopupText().find("新しいバージョンがあります"), 0u);
+  // Further taps start nothing.
+  int called = 0;
+  s->StartInitialize([&] { ++called; });
+  EXPECT_EQ(called, 0);
+}
+
+TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  f.World().BackKey();
+  ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
+  EXPECT_TRUE(KM::I().isShowAndroidAppQuitPopup);
+  // A second back key closes that popup and quits nothing.
+  f.World().BackKey();
+  ASSERT_TRUE(f.Pump([&] { return f.Find("PopupS") == nullptr; }));
+  EXPECT_FALSE(f.GetEngine().QuitRequested());
+  EXPECT_FALSE(KM::I().isShowAndroidAppQuitPopup);
+  // And it may ask again.
+  f.World().BackKey();
+  EXPECT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
+}
+
+}  // namespace
+}  // namespace Lark::test

@@ -1,0 +1,124 @@
+// Pause and resume on the outgame scene: the server time, the date change and the version check.
+#include <gtest/gtest.h>
+
+#include "app/KTGameManager.h"
+#include "app/KTTimeUtil.h"
+#include "app/SceneLoader.h"
+#include "common/Service.h"
+#include "data/KTDataManager.h"
+#include "game/TutorialService.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
+#include "platform/ui/World.h"
+#include "support/StartupFixture.h"
+
+namespace Lark::test {
+namespace {
+
+const std::string kAst = "/api/ast";
+const std::string kVersion = "/master/prd/version.json.encrypted.zip";
+
+// Started up, on a stand-in outgame scene, with the tutorial finished.
+class Resume : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    ASSERT_TRUE(f.Press("tapToStart"));
+    ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
+    ASSERT_NE(Service::Tutorial(), nullptr);
+    Service::Tutorial()->SetMainPhase(TutorialPhase::Finish);
+    f.World().Scenes().Register("Outgame",
+                                [] { return std::make_unique<plat::ui::Node>("Outgame"); });
+    LarkSceneLoader::Load(SceneDef::Outgame);
+    f.GetEngine().StepFrames(1);
+    f.SetServerTime(static_cast<long long>(f.GetEngine().Clock().NowUtcSeconds()), false);
+  }
+  void PauseAndResume() {
+    f.GetEngine().SetApplicationPaused(true);
+    f.GetEngine().SetApplicationPaused(false);
+  }
+  bool SyncDone() {
+    return f.Pump([] { return !KM::I().IsCheckServerDataProcessing; }, 0.2) &&
+           f.Pump([] { return !KM::I().IsCheckServerDataProcessing; });
+  }
+  Lark::test::StartupFixture f;
+};
+
+TEST_F(Resume, TwiceWithinTheIntervalSkipsTheSecondVersionCheck) {
+  KM::I().ParameterDictionary["skip_version_check_interval"] = 600;
+  KM::I()._lastVersionMasterCheckedAt = 0;
+  const int versions = f.Requests(kVersion);
+  PauseAndResume();
+  ASSERT_TRUE(f.Pump([&] { return f.Requests(kVersion) == versions + 1; }));
+  ASSERT_TRUE(SyncDone());
+  EXPECT_EQ(f.Requests(kAst), 1);
+  PauseAndResume();
+  ASSERT_TRUE(f.Pump([&] { return f.Requests(kAst) == 2; }));
+  ASSERT_TRUE(SyncDone());
+  EXPECT_EQ(f.Requests(kVersion), versions + 1);
+  EXPECT_TRUE(KM::I().Initialized);
+}
+
+TEST_F(Resume, ADayChangeShowsThePopupAndReboots) {
+  // Some seconds back: the server time answers in whole seconds, so the clock may step back one
+  // when it is synced on resume.
+  KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNow() - 5;
+  PauseAndResume();
+  ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("日付が変更されました") == 0; }));
+  EXPECT_TRUE(KM::I().ShouldReboot);
+  ASSERT_TRUE(f.Press("closeButton"));
+  ASSERT_TRUE(f.Pump([] { return KTSceneLoader::IsLoaded("Launch"); }));
+  EXPECT_FALSE(KM::I().Initialized);
+  EXPECT_FALSE(KM::I().HasMasterCashe);
+  EXPECT_TRUE(KTGameManager::IsReboot());
+}
+
+TEST_F(Resume, AtTheBoundarySecondTheDayHasNotChanged) {
+  KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNow();
+  EXPECT_FALSE(KM::I().IsDateUpdated(true));
+  KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNow() - 1;
+  EXPECT_TRUE(KM::I().IsDateUpdated(true));
+  Service::Tutorial()->SetMainPhase(TutorialPhase::Home);
+  EXPECT_FALSE(KM::I().IsDateUpdated(true));
+  EXPECT_TRUE(KM::I().IsDateUpdated(false));
+}
+
+struct BadTime {
+  const char* what;
+  std::string body;
+};
+class ResumeBadTime : public Resume, public ::testing::WithParamInterface<BadTime> {};
+
+TEST_P(ResumeBadTime, IsAFailureWithThePopupNeverAnOffset) {
+  KTTimeUtil::Reset();
+  f.SetServerTimeBody(GetParam().body);
+  PauseAndResume();
+  ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("通信に失敗しました") == 0; }))
+      << GetParam().what;
+  EXPECT_EQ(KTTimeUtil::DiffTimeFromServer(), 0);
+  // The retry after the popup goes on with a good answer.
+  f.SetServerTime(static_cast<long long>(f.GetEngine().Clock().NowUtcSeconds()) + 3600, false);
+  ASSERT_TRUE(f.Press("closeButton"));
+  ASSERT_TRUE(f.Pump([] { return KTTimeUtil::IsDiffTimeFixed(); })) << GetParam().what;
+  EXPECT_NEAR(static_cast<double>(KTTimeUtil::DiffTimeFromServer()), 3600, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResumeBadTime,
+                         ::testing::Values(BadTime{"not JSON", "<html>busy</html>"},
+                                           BadTime{"st not decryptable",
+                                                   R"({"st":"AAAA","mn":false})"},
+                                           BadTime{"no st", R"({"mn":false})"}));
+
+TEST_F(Resume, AZeroServerTimeIsRefused) {
+  KTTimeUtil::Reset();
+  f.SetServerTime(0, false);
+  PauseAndResume();
+  ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("通信に失敗しました") == 0; }));
+  EXPECT_EQ(KTTimeUtil::DiffTimeFromServer(), 0);
+  EXPECT_FALSE(KM::I().ShouldReboot);
+}
+
+}  // namespace
+}  // namespace Lark::test

@@ -1,0 +1,36 @@
+#include "app/KTUserIDManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/DataFixture.h"
+
+namespace Lark::test {
+namespace {
+
+using KTUserIDManagerTest = DataFixture;
+
+TEST_F(KTUserIDManagerTest, UserIdIsMadeOnceAndStoredEncrypted) {
+  EXPECT_EQ(Lark::KTUserIDManager::UserID(), "");  // first read creates the empty entry
+  std::ifstream in(Path("SaveData.lark"));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("mFUrM"), std::string::npos);
+
+  Lark::KTUserIDManager::InitUserID();
+  std::string id = Lark::KTUserIDManager::UserID();
+  EXPECT_EQ(id.size(), 12u);
+  Lark::KTUserIDManager::InitUserID();
+  EXPECT_EQ(Lark::KTUserIDManager::UserID(), id);
+
+  std::ifstream again(Path("SaveData.lark"));
+  std::stringstream all;
+  all << again.rdbuf();
+  EXPECT_EQ(all.str().find(id), std::string::npos);  // never in the clear
+  EXPECT_EQ(Lark::KTUserIDManager::UserIDKey().rfind("mFUrM?encrypt=true&password=", 0), 0u);
+}
+
+}  // namespace
+}  // namespace Lark::test

@@ -1,0 +1,180 @@
+// The master download of a whole start-up against a loopback CDN.
+#include <gtest/gtest.h>
+
+#include "app/KTGameManager.h"
+#include "data/KTDataManager.h"
+#include "support/StartupFixture.h"
+
+namespace Lark::test {
+namespace {
+
+const std::string kVersion = "/master/prd/version.json.encrypted.zip";
+const std::string kGame = "/master/prd/game.json.encrypted.zip";
+
+class MasterDownload : public ::testing::Test {
+ protected:
+  // Launches, accepts the terms if asked, taps start and waits for the ready title.
+  bool StartUp() {
+    f.Launch();
+    if (!f.ReachTitle()) return false;
+    if (!f.Press("tapToStart")) return false;
+    return f.Pump([this] { return f.Initialized(); });
+  }
+  Lark::test::StartupFixture f;
+};
+
+TEST_F(MasterDownload, SecondStartFetchesOnlyTheVersionArchive) {
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(f.Requests(kVersion), 1);
+  EXPECT_EQ(f.Requests(kGame), 1);
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+  EXPECT_EQ(KM::I().GetWord("migration_limited_warning_title"), "お知らせ");
+
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(f.Requests(kVersion), 2);
+  EXPECT_EQ(f.Requests(kGame), 1);
+}
+
+TEST_F(MasterDownload, ANewerGameVersionOrEveryTimeUpdateFetchesTheGameArchive) {
+  ASSERT_TRUE(StartUp());
+  f.SetVersionInfo(2, "1.0.0", 0);
+  f.Publish();
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(f.Requests(kGame), 2);
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 2);
+
+  f.SetVersionInfo(2, "1.0.0", 1);
+  f.Publish();
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(f.Requests(kGame), 4);
+}
+
+TEST_F(MasterDownload, AnApplicationUpdateFetchesTheGameArchive) {
+  ASSERT_TRUE(StartUp());
+  // The player row remembers another application version.
+  KD::M().PlayerEntity.Value().OldAppVersion = "0.9.0";
+  KD::M().SavePlayerEntity();
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(f.Requests(kGame), 2);
+}
+
+struct FailureCase {
+  const char* what;
+  std::string path;
+  Lark::test::PathFault fault;
+};
+class MasterFailure : public MasterDownload, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(MasterFailure, ShowsThePopupAndTheRetryStartsWithTheVersionArchive) {
+  const auto& c = GetParam();
+  f.SetFault(c.path, c.fault);
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([this] { return f.TopPopupText().find("通信に失敗しました") == 0; }))
+      << c.what << ": no network error popup";
+  EXPECT_FALSE(f.Initialized());
+  // A failed game parse must not count as current.
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 0) << c.what;
+  const int versions = f.Requests(kVersion);
+  f.ClearFaults();
+  ASSERT_TRUE(f.Press("closeButton"));
+  ASSERT_TRUE(f.Pump([this] { return f.Initialized(); })) << c.what << ": the retry did not finish";
+  EXPECT_EQ(f.Requests(kVersion), versions + 1) << c.what;
+  EXPECT_GE(f.Requests(kGame), 1);
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+}
+
+Lark::test::PathFault Status(int s) {
+  Lark::test::PathFault f;
+  f.status = s;
+  return f;
+}
+Lark::test::PathFault Empty() {
+  Lark::test::PathFault f;
+  f.empty = true;
+  return f;
+}
+Lark::test::PathFault Body(std::string b) {
+  Lark::test::PathFault f;
+  f.body = std::move(b);
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MasterFailure,
+    ::testing::Values(FailureCase{"game archive error status", kGame, Status(503)},
+                      FailureCase{"version archive error status", kVersion, Status(500)},
+                      FailureCase{"empty game archive", kGame, Empty()},
+                      FailureCase{"empty version archive", kVersion, Empty()},
+                      FailureCase{"game archive not a zip", kGame, Body("not a zip at all")}));
+
+TEST_F(MasterDownload, AGameArchiveTimeOutShowsThePopupAndRetriesFromTheVersionArchive) {
+  Lark::test::PathFault slow;
+  slow.delay = 2;
+  f.SetFault(kGame, slow);
+  f.Launch();
+  KD::I().MasterTimeoutSeconds = 0.5;
+  ASSERT_TRUE(f.ReachTitle());
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([this] { return f.TopPopupText().find("通信に失敗しました") == 0; }));
+  EXPECT_EQ(f.Requests(kVersion), 1);
+  f.ClearFaults();
+  ASSERT_TRUE(f.Press("closeButton"));
+  ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
+  EXPECT_EQ(f.Requests(kVersion), 2);
+  EXPECT_EQ(f.Requests(kGame), 2);
+}
+
+TEST_F(MasterDownload, AFailedParseKeepsTheTablesAndIsFetchedAgainNextStart) {
+  ASSERT_TRUE(StartUp());
+  const size_t words = KD::M().WordList.size();
+  ASSERT_GT(words, 0u);
+  // A newer game master whose word table has a short row.
+  f.SetVersionInfo(2, "1.0.0", 0);
+  f.Table("word").rows_json.push_back("[999]");
+  f.Publish();
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([this] { return f.TopPopupText().find("通信に失敗しました") == 0; }));
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+  EXPECT_EQ(KD::I().GetBaseDAO("word").CountAllData(), static_cast<int64_t>(words));
+  // Mended on the server: the next start fetches the game master again.
+  f.Table("word").rows_json.pop_back();
+  f.Publish();
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 2);
+}
+
+TEST_F(MasterDownload, BadMasterDataEndsInThePopupNotACrash) {
+  struct Case {
+    const char* what;
+    std::function<void(Lark::test::StartupFixture&)> spoil;
+  } cases[] = {
+      {"version_info without row 1", [](auto& f) { f.Table("version_info").rows_json.clear(); }},
+      {"word lacks a column the reader needs",
+       [](auto& f) {
+         auto& w = f.Table("word");
+         w.columns.pop_back();
+         w.declarations.pop_back();
+         for (auto& r : w.rows_json) r = r.substr(0, r.rfind(',')) + "]";
+       }},
+  };
+  for (const auto& c : cases) {
+    Lark::test::StartupFixture fresh;
+    c.spoil(fresh);
+    fresh.Publish();
+    fresh.Launch();
+    ASSERT_TRUE(fresh.ReachTitle()) << c.what;
+    ASSERT_TRUE(fresh.Press("tapToStart"));
+    EXPECT_TRUE(fresh.Pump([&] { return fresh.TopPopupText().find("通信に失敗しました") == 0; }))
+        << c.what;
+    EXPECT_FALSE(fresh.Initialized()) << c.what;
+    EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace Lark::test
