@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "common/SingletonRegistry.h"
 #include "delivery/AssetBundleDefine.h"
 #include "delivery/AssetBundleResourcesBuiltIn.h"
 #include "delivery/HogeUtil.h"
@@ -169,7 +170,7 @@ void BM_LoadBuiltin500(benchmark::State& st) {
     }
   }
   st.SetItemsProcessed(st.iterations() * 500);
-  Lark::KTResourceCommon::Reset();
+  Lark::SingletonRegistry::Reset();
 }
 BENCHMARK(BM_LoadBuiltin500)->Unit(benchmark::kMillisecond);
 

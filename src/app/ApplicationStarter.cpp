@@ -88,7 +88,7 @@ plat::Routine ApplicationStarter::Boot() {
   KM::I().ShouldReboot = false;
   KTUserIDManager::InitUserID();
   _state = InitState::ReadyToInit;
-  if (auto* e = plat::Engine::Current()) e->SetTargetFrameRate(60);
+  if (auto* e = GetEngine()) e->SetTargetFrameRate(60);
   if (_tapToStart) _tapToStart->GetNode().SetActive(true);
   AttachButtons();
   if (_topCharaLayer) {
@@ -158,8 +158,8 @@ void ApplicationStarter::AttachButtons() {
   });
   on(_tapToDataMigration, [this] { StartInitialize([this] { OnDataMigration(); }); });
   on(_tapToInquiry, [] { KM::I().ShowContactUs(); });
-  on(_twitterButton, [] { KTGameManager::OpenExternalUrl(Lark::build::kTwitterUrl); });
-  on(_lineButton, [] { KTGameManager::OpenExternalUrl(Lark::build::kLineUrl); });
+  on(_twitterButton, [] { KTUtil::OpenExternalUrl(Lark::build::kTwitterUrl); });
+  on(_lineButton, [] { KTUtil::OpenExternalUrl(Lark::build::kLineUrl); });
   on(_prologueButton, [this] {
     StartInitialize([this] {
       if (!SceneAvailable("Story")) {

@@ -8,6 +8,7 @@
 #include "common/KTAppVersion.h"
 #include "common/ServerHosts.h"
 #include "common/SingletonRegistry.h"
+#include "data/DataHost.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "delivery/AssetBundleDefine.h"
@@ -73,6 +74,18 @@ void WireDelivery(const plat::os::Device& device) {
   };
 }
 
+// The data layer's calls into the game manager, made on demand as before.
+void WireData() {
+  auto& h = DataHost::I();
+  h.IsAppVersionUp = [] { return KM::I().IsAppVersionUp(); };
+  h.HasMasterCache = [] { return KM::I().HasMasterCashe; };
+  h.InitGame = [] { return KM::I().Init(); };
+  h.CompleteInitialization = [] { KM::I().CompleteInitialization(); };
+  h.ShowNetworkErrorPop = [](std::function<void()> onHidden) {
+    KM::I().ShowNetworkErrorPop(std::move(onHidden));
+  };
+}
+
 }  // namespace
 
 void InstallGame(plat::Engine& engine, const GameConfig& config) {
@@ -81,6 +94,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   auto& device = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
   if (!plat::net::HttpClient::Current()) plat::net::HttpClient::InstallInto(engine);
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
+  WireData();
   WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();
@@ -98,9 +112,8 @@ bool LoadLaunchScene(plat::Engine& engine) {
 }
 
 void ShutdownGame() {
+  // With them go the delivery and data hooks that reach into them.
   SingletonRegistry::Reset();
-  // The delivery hooks reach into the managers just destroyed.
-  KTResourceCommon::Reset();
 }
 
 }  // namespace Lark

@@ -292,7 +292,7 @@ void KTGameManager::ShowForceUpdatePopup() {
   p->DisableCancel();
   p->SetCallback([] {
     const auto& v = KD::M().VersionEntity;
-    if (v) OpenExternalUrl(v->ForceUpdateLinkAndroid);
+    if (v) KTUtil::OpenExternalUrl(v->ForceUpdateLinkAndroid);
   });
 }
 
@@ -350,23 +350,6 @@ void KTGameManager::ShowContactUs() {
   p->SetCallback(
       PopButtonType::YesNoButton, [mail] { KTUtil::OpenMailer(mail(), ""); },
       [mail] { KTUtil::OpenMailer(mail(), ""); });
-}
-
-bool KTGameManager::OpenExternalUrl(const std::string& url) {
-  auto scheme_is = [&url](std::string_view s) {
-    if (url.size() <= s.size()) return false;
-    for (size_t i = 0; i < s.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
-    return true;
-  };
-  if (!(scheme_is("https://") || scheme_is("market://") || scheme_is("mailto:"))) {
-    plat::log::Error("a link of master data was not opened: only https, market and mailto");
-    return false;
-  }
-  auto* dev = plat::os::Current();
-  if (!dev) return false;
-  dev->OpenUrl(url);
-  return true;
 }
 
 // Reboot, version check, synchronisation ---------------------------------------------------

@@ -80,9 +80,6 @@ class KTGameManager : public KTSingleton<KTGameManager> {
   void SendEvent(const std::string& eventName, const std::string& key, const std::string& param);
   void SendTutorialCompletedEvent();
 
-  // Opens an outside page named by master data; only https, market and mailto links.
-  static bool OpenExternalUrl(const std::string& url);
-
   std::map<std::string, std::string> WordDictionary;
   std::map<std::string, float> ParameterDictionary;
   bool HasMasterCashe = false;

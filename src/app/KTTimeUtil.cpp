@@ -4,6 +4,7 @@
 
 #include "common/MasterDate.h"
 #include "common/ServerHosts.h"
+#include "common/SingletonRegistry.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "platform/core/Clock.h"
@@ -21,8 +22,7 @@ struct TimeState {
 };
 
 TimeState& State() {
-  static TimeState s;
-  return s;
+  return SingletonRegistry::Get().Slot<TimeState>();
 }
 
 const plat::DeviceClock& Clock() {

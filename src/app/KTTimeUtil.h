@@ -38,7 +38,7 @@ class KTTimeUtil {
   // Pausing makes the offset stale until the next successful request.
   static void MarkDiffTimeStale();
   static bool IsDiffTimeFixed();
-  // Process start (and tests).
+  // Forgets the server offset, as a new process starts without one.
   static void Reset();
 
   // Reads "yyyy-M-d H:mm:ss"; false when the text does not match.

@@ -199,6 +199,23 @@ void KTUtil::OpenMailer(const InquiryMail& mail, std::string_view contact_us_dat
   dev->OpenUrl(InquiryMailUrl(mail, contact_us_data_id));
 }
 
+bool KTUtil::OpenExternalUrl(const std::string& url) {
+  auto scheme_is = [&url](std::string_view s) {
+    if (url.size() <= s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
+    return true;
+  };
+  if (!(scheme_is("https://") || scheme_is("market://") || scheme_is("mailto:"))) {
+    plat::log::Error("a link of master data was not opened: only https, market and mailto");
+    return false;
+  }
+  auto* dev = plat::os::Current();
+  if (!dev) return false;
+  dev->OpenUrl(url);
+  return true;
+}
+
 std::string StringUtil::ConvertDateStringToDateFormat(std::string_view dateStr) {
   std::string_view date = dateStr.substr(0, dateStr.find(' '));
   size_t a = date.find('-');

@@ -55,6 +55,9 @@ class KTUtil {
   static std::string GetUrlEncodedText(std::string_view Str);
   // The "mailto:" URL of the inquiry mail, with the placeholders of the body filled in.
   static std::string InquiryMailUrl(const InquiryMail& mail, std::string_view data_id);
+  // Opens an outside page named by master data or the build; only https, market and mailto
+  // links. False when it was refused or there is no device.
+  static bool OpenExternalUrl(const std::string& url);
   // Opens the inquiry mail in the device's composer.
   static void OpenMailer(const InquiryMail& mail, std::string_view contact_us_data_id);
 };

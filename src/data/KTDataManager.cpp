@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/KTUserIDManager.h"
 #include "data/ConsistencyToken.h"
+#include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
 
 namespace Lark {
@@ -82,7 +82,7 @@ bool KTDataManager::InitPlayerDAO() {
   }
   const std::string& stored = model_->PlayerEntity.Peek().UserId;
   if (stored.empty() || stored == "0") {
-    std::string id = KTUserIDManager::UserID();
+    std::string id = LarkStoreParam::UserID();
     if (!id.empty()) {
       model_->PlayerEntity.Value().UserId = id;
       model_->SavePlayerEntity();

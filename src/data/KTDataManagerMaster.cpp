@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/KTGameManager.h"
 #include "common/ServerHosts.h"
+#include "data/DataHost.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/KTParseManager.h"
@@ -212,7 +212,9 @@ bool KTDataManager::ShouldUpdateMasterVersion(int type) {
   auto& m = Model();
   if (m.IsReady(type)) return false;
   const bool every_time = m.VersionEntity && m.VersionEntity->EveryTimeUpdate == 1;
-  return KM::I().IsAppVersionUp() || m.IsLocalVersionOld(type) || every_time;
+  auto& host = DataHost::I();
+  const bool app_updated = host.IsAppVersionUp && host.IsAppVersionUp();
+  return app_updated || m.IsLocalVersionOld(type) || every_time;
 }
 
 bool KTDataManager::UpdateMasterIfNeeded(bool updateMaster) {
@@ -226,12 +228,14 @@ void KTDataManager::GetNextMasterDataAsync() {
 }
 
 void KTDataManager::InitData() {
-  if (KM::I().HasMasterCashe) return;
+  auto& host = DataHost::I();
+  if (host.HasMasterCache && host.HasMasterCache()) return;
   Routines().Start(DoInitData());
 }
 
 plat::Routine KTDataManager::DoInitData() {
-  if (!KM::I().Init()) {
+  auto& host = DataHost::I();
+  if (host.InitGame && !host.InitGame()) {
     // A table the readers cannot take: fetch the game master again on the retry.
     Model().PlayerEntity.Value().GameVersion = 0;
     OnMasterDownloadError();
@@ -239,11 +243,16 @@ plat::Routine KTDataManager::DoInitData() {
   }
   // The data transfer's confirmation and automatic backup join here once they exist.
   co_await plat::NextFrame();
-  KM::I().CompleteInitialization();
+  if (host.CompleteInitialization) host.CompleteInitialization();
 }
 
 void KTDataManager::OnMasterDownloadError() {
-  KM::I().ShowNetworkErrorPop([this] {
+  auto& host = DataHost::I();
+  if (!host.ShowNetworkErrorPop) {
+    plat::log::Error("master data: the download failed and nothing can offer a retry");
+    return;
+  }
+  host.ShowNetworkErrorPop([this] {
     auto& s = Sync();
     Routines().Start(GetMasterDataAsync(s.should_load_next, s.should_check_force_update));
   });

@@ -2,19 +2,16 @@
 
 #include <filesystem>
 
-#include "delivery/agent/Define.h"
+#include "common/SingletonRegistry.h"
 
 namespace Lark {
 
 namespace {
-struct Paths {
-  std::string storage;
-  std::string builtin;
-  bool set = false;
+struct BuiltInRoot {
+  std::string path;  // empty until configured
 };
-Paths& State() {
-  static Paths p;
-  return p;
+BuiltInRoot& State() {
+  return SingletonRegistry::Get().Slot<BuiltInRoot>();
 }
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -22,32 +19,18 @@ std::string Lower(std::string s) {
   }
   return s;
 }
-void EnsureSet() {
-  if (!State().set) {
-    auto cwd = std::filesystem::current_path().string();
-    AssetBundleDefine::Configure(cwd, cwd);
-  }
-}
 }  // namespace
 
 void AssetBundleDefine::Configure(const std::string& persistent_data_dir,
                                   const std::string& streaming_dir) {
-  auto& p = State();
-  p.storage = (std::filesystem::path(persistent_data_dir) / AssetStorageDirectory).string();
-  p.builtin = streaming_dir + "/AssetBundles/Android/";
-  p.set = true;
-  // The download library keeps its files in the same place.
-  halcyon::AssetBundleAgent::Define::SetPersistentDataPath(persistent_data_dir);
-}
-
-const std::string& AssetBundleDefine::StorageRootPath() {
-  EnsureSet();
-  return State().storage;
+  State().path = streaming_dir + "/AssetBundles/Android/";
+  AgentDefine::SetPersistentDataPath(persistent_data_dir);
 }
 
 const std::string& AssetBundleDefine::BuiltInRootPath() {
-  EnsureSet();
-  return State().builtin;
+  auto& p = State().path;
+  if (p.empty()) p = std::filesystem::current_path().string() + "/AssetBundles/Android/";
+  return p;
 }
 
 std::string AssetBundleDefine::BundleNameOf(const std::string& resource_path) {

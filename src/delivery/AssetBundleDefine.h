@@ -1,25 +1,29 @@
-// The game's storage names for bundles: downloaded ones under the persistent data directory,
-// built-in ones in the package.
+// The game's storage names for bundles: downloaded ones under the persistent data directory
+// (the download library's one storage root), built-in ones in the package.
 #pragma once
 
 #include <string>
 
+#include "delivery/agent/Define.h"
+
 namespace Lark {
 
 struct AssetBundleDefine {
-  static constexpr const char* AssetStorageDirectory = "___data/";
-  static constexpr const char* ManifestFileName = "Map";
-  static constexpr const char* MD5ManifestFileName = "KTMap";
+  using AgentDefine = halcyon::AssetBundleAgent::Define;
+  static constexpr const char* AssetStorageDirectory = AgentDefine::AssetStorageDirectory;
+  static constexpr const char* ManifestFileName = AgentDefine::ManifestFileName;
+  static constexpr const char* MD5ManifestFileName = AgentDefine::MD5ManifestFileName;
   static constexpr const char* BuiltInManifestFileName = "LocalMap";
   static constexpr const char* BuiltInMD5ManifestFileName = "LocalKTMap";
-  static constexpr const char* AssetBundleSuffix = "__ktd";
-  static constexpr const char* AssetBundleScenePrefix = "scene__";
-  static constexpr const char* AssetBundleTexturePackerPrefix = "t_p__";
+  static constexpr const char* AssetBundleSuffix = AgentDefine::AssetBundleSuffix;
+  static constexpr const char* AssetBundleScenePrefix = AgentDefine::AssetBundleScenePrefix;
+  static constexpr const char* AssetBundleTexturePackerPrefix =
+      AgentDefine::AssetBundleTexturePackerPrefix;
 
   // Set by the boot before first use: the persistent data directory and the package's
-  // streaming-assets directory.
+  // streaming-assets directory; unset, the working directory stands in for both.
   static void Configure(const std::string& persistent_data_dir, const std::string& streaming_dir);
-  static const std::string& StorageRootPath();
+  static const std::string& StorageRootPath() { return AgentDefine::StorageRootPath(); }
   static const std::string& BuiltInRootPath();
   static std::string LocalManifestPath() { return StorageRootPath() + ManifestFileName; }
   static std::string LocalMD5ManifestPath() { return StorageRootPath() + MD5ManifestFileName; }

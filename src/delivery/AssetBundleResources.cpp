@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/SingletonRegistry.h"
 #include "delivery/ABLogger.h"
 #include "delivery/AssetBundleDefine.h"
 #include "delivery/AssetBundleResourcesBuiltIn.h"
@@ -17,13 +18,17 @@
 namespace Lark {
 
 namespace {
+struct DlHolder {
+  std::unique_ptr<AssetBundleResources> p;
+};
+struct BuiltInHolder {
+  std::unique_ptr<AssetBundleResourcesBuiltIn> p;
+};
 std::unique_ptr<AssetBundleResources>& DlSlot() {
-  static std::unique_ptr<AssetBundleResources> p;
-  return p;
+  return SingletonRegistry::Get().Slot<DlHolder>().p;
 }
 std::unique_ptr<AssetBundleResourcesBuiltIn>& BuiltInSlot() {
-  static std::unique_ptr<AssetBundleResourcesBuiltIn> p;
-  return p;
+  return SingletonRegistry::Get().Slot<BuiltInHolder>().p;
 }
 bool AssetBundleMode() {
   auto& h = DeliveryHost::I();

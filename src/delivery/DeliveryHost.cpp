@@ -1,14 +1,11 @@
 #include "delivery/DeliveryHost.h"
 
+#include "common/SingletonRegistry.h"
+
 namespace Lark {
 
 DeliveryHost& DeliveryHost::I() {
-  static DeliveryHost host;
-  return host;
-}
-
-void DeliveryHost::Reset() {
-  I() = DeliveryHost{};
+  return SingletonRegistry::Get().Slot<DeliveryHost>();
 }
 
 }  // namespace Lark

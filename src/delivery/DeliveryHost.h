@@ -24,8 +24,8 @@ struct DeliveryHost {
   std::function<void(const std::string&)> SetCurrentResourceVersion;
   std::function<void()> SavePlayerData;
 
+  // Kept in the singleton registry, so a reset forgets the wiring with the managers.
   static DeliveryHost& I();
-  static void Reset();
 };
 
 }  // namespace Lark

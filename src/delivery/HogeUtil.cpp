@@ -1,5 +1,6 @@
 #include "delivery/HogeUtil.h"
 
+#include "common/SingletonRegistry.h"
 #include "lark/BuildSettings.h"
 #include "platform/res/Scramble.h"
 
@@ -11,8 +12,7 @@ struct KeyState {
   int32_t key = 0;
 };
 KeyState& State() {
-  static KeyState s;
-  return s;
+  return SingletonRegistry::Get().Slot<KeyState>();
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/SingletonRegistry.h"
 #include "delivery/ABLogger.h"
 #include "delivery/AssetBundleResources.h"
 #include "delivery/AssetBundleResourcesBuiltIn.h"
@@ -9,15 +10,18 @@
 #include "delivery/HogeUtil.h"
 #include "delivery/ResourceData.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Templates.h"
 
 namespace Lark {
 
 namespace {
+struct BuiltinSlot {
+  std::shared_ptr<plat::res::ResourceSource> source;
+};
 std::shared_ptr<plat::res::ResourceSource>& Builtin() {
-  static std::shared_ptr<plat::res::ResourceSource> source;
-  return source;
+  return SingletonRegistry::Get().Slot<BuiltinSlot>().source;
 }
 
 std::optional<plat::res::Bytes> FromBuiltin(const std::string& path, plat::res::AssetType type) {
@@ -95,11 +99,15 @@ std::optional<plat::res::Bytes> KTResourceCommon::LoadStoryBg(const std::string&
 plat::Async<std::optional<plat::res::Bytes>> KTResourceCommon::LoadAsyncFromBuiltin(
     const std::string& path, plat::res::AssetType type) {
   auto source = Builtin();
-  return plat::Engine::Current()->Workers().Run(
-      [source, path, type]() -> std::optional<plat::res::Bytes> {
-        if (!source || !plat::res::IsSafeRelativePath(path)) return std::nullopt;
-        return source->Read(path, type);
-      });
+  auto* engine = plat::Engine::Current();
+  if (!engine) {
+    plat::log::Error("'" + path + "' cannot be read without an engine to run on");
+    return plat::Async<std::optional<plat::res::Bytes>>::Done(std::nullopt);
+  }
+  return engine->Workers().Run([source, path, type]() -> std::optional<plat::res::Bytes> {
+    if (!source || !plat::res::IsSafeRelativePath(path)) return std::nullopt;
+    return source->Read(path, type);
+  });
 }
 
 void KTResourceCommon::SetBuiltinSource(std::shared_ptr<plat::res::ResourceSource> source) {
@@ -116,14 +124,6 @@ void KTResourceCommon::InstallAsEngineLoader() {
     if (!loaded) loaded = AssetBundleResourcesBuiltIn::I().ReadLoaded(p, type);
     return loaded ? loaded : Load(p, type, AssetLoadType::DL);
   });
-}
-
-void KTResourceCommon::Reset() {
-  Builtin().reset();
-  AssetBundleResources::Reset();
-  AssetBundleResourcesBuiltIn::Reset();
-  DeliveryHost::Reset();
-  HogeUtil::SetKeySource(nullptr);
 }
 
 }  // namespace Lark

@@ -60,7 +60,6 @@ struct KTResourceCommon {
   // Makes the engine's views, pictures and sounds load through here: from a bundle already
   // loaded (what a loaded view names), otherwise as DL.
   static void InstallAsEngineLoader();
-  static void Reset();
 };
 
 }  // namespace Lark

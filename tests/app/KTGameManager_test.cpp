@@ -17,17 +17,13 @@ namespace {
 struct GmFixture : ::testing::Test {
   GmFixture() {
     SingletonRegistry::Reset();
-    KTTimeUtil::Reset();
     auto clock = std::make_unique<plat::ManualClock>(1'714'000'000, 0);
     clock_ = clock.get();
     engine.SetClock(std::move(clock));
     engine.Install<plat::os::Device>(
         std::make_unique<plat::os::DesktopDevice>(KTAppVersion::BuildDesktopConfig(dir.Path())));
   }
-  ~GmFixture() override {
-    SingletonRegistry::Reset();
-    KTTimeUtil::Reset();
-  }
+  ~GmFixture() override { SingletonRegistry::Reset(); }
   Lark::test::TempDir dir;
   plat::Engine engine;
   plat::ManualClock* clock_ = nullptr;
@@ -92,27 +88,6 @@ TEST_F(GmFixture, NoSynchronisationOutsideTheOutgameScene) {
   EXPECT_FALSE(reboot);
   EXPECT_FALSE(gm.IsCheckServerDataProcessing);
 }
-
-struct LinkCase {
-  const char* url;
-  bool opened;
-};
-class LinkTest : public GmFixture, public ::testing::WithParamInterface<LinkCase> {};
-
-TEST_P(LinkTest, OnlySafeSchemesOpen) {
-  EXPECT_EQ(KTGameManager::OpenExternalUrl(GetParam().url), GetParam().opened) << GetParam().url;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LinkTest,
-                         ::testing::Values(LinkCase{"https://lark.example.invalid/store", true},
-                                           LinkCase{"HTTPS://lark.example.invalid/", true},
-                                           LinkCase{"market://details?id=lark", true},
-                                           LinkCase{"mailto:support@lark.example.invalid", true},
-                                           LinkCase{"http://lark.example.invalid/", false},
-                                           LinkCase{"file:///etc/passwd", false},
-                                           LinkCase{"javascript:alert(1)", false},
-                                           LinkCase{"intent://x#Intent;end", false},
-                                           LinkCase{"", false}, LinkCase{"https://", false}));
 
 }  // namespace
 }  // namespace Lark::test

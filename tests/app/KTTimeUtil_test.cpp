@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/SingletonRegistry.h"
 #include "platform/core/Engine.h"
 
 namespace Lark::test {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"2024-2-30 0:00:00", "", kNoon, false}));
 
 TEST(KTTimeUtil, ServerOffsetCorrectsAFastDeviceClock) {
-  KTTimeUtil::Reset();
+  SingletonRegistry::Reset();
   plat::Engine engine;
   const int64_t server_utc = 1'714'000'000;
   const int64_t zone = 9 * 3600;
@@ -94,11 +95,11 @@ TEST(KTTimeUtil, ServerOffsetCorrectsAFastDeviceClock) {
   EXPECT_EQ(KTTimeUtil::GetNow(), server_utc + zone);
   c->Advance(10);
   EXPECT_EQ(KTTimeUtil::GetNow(), server_utc + zone + 10);
-  KTTimeUtil::Reset();
+  SingletonRegistry::Reset();
 }
 
 TEST(KTTimeUtil, ANonPositiveServerTimeLeavesTheOffset) {
-  KTTimeUtil::Reset();
+  SingletonRegistry::Reset();
   plat::Engine engine;
   engine.SetClock(std::make_unique<plat::ManualClock>(1'714'000'000, 0));
   KTTimeUtil::InitDiffTimeFromServer(1'714'000'100);
@@ -106,7 +107,7 @@ TEST(KTTimeUtil, ANonPositiveServerTimeLeavesTheOffset) {
   KTTimeUtil::InitDiffTimeFromServer(0);
   KTTimeUtil::InitDiffTimeFromServer(-5);
   EXPECT_EQ(KTTimeUtil::DiffTimeFromServer(), 100);
-  KTTimeUtil::Reset();
+  SingletonRegistry::Reset();
 }
 
 }  // namespace

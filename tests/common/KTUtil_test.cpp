@@ -171,5 +171,26 @@ TEST_F(KTUtilMailTest, InquiryMailFillsThePlaceholdersAndEncodes) {
   EXPECT_EQ(device_->calls[0].rfind("url mailto:a@b", 0), 0u);
 }
 
+struct LinkCase {
+  const char* url;
+  bool opened;
+};
+class ExternalUrlTest : public DataFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ExternalUrlTest, OnlySafeSchemesOpen) {
+  EXPECT_EQ(KTUtil::OpenExternalUrl(GetParam().url), GetParam().opened) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExternalUrlTest,
+                         ::testing::Values(LinkCase{"https://lark.example.invalid/store", true},
+                                           LinkCase{"HTTPS://lark.example.invalid/", true},
+                                           LinkCase{"market://details?id=lark", true},
+                                           LinkCase{"mailto:support@lark.example.invalid", true},
+                                           LinkCase{"http://lark.example.invalid/", false},
+                                           LinkCase{"file:///etc/passwd", false},
+                                           LinkCase{"javascript:alert(1)", false},
+                                           LinkCase{"intent://x#Intent;end", false},
+                                           LinkCase{"", false}, LinkCase{"https://", false}));
+
 }  // namespace
 }  // namespace Lark::test

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/SingletonRegistry.h"
 #include "delivery/AssetBundleDefine.h"
 #include "delivery/AssetBundleResources.h"
 #include "delivery/AssetBundleResourcesBuiltIn.h"
@@ -40,7 +41,7 @@ std::string Str(const std::optional<plat::res::Bytes>& b) {
 class BundleResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KTResourceCommon::Reset();
+    Lark::SingletonRegistry::Reset();
     Lark::AssetBundleDefine::Configure(dir_ / "data", dir_ / "package");
     const std::string src = dir_ / "src";
     Write(src + "/larkStory/Texture/Character/1_ren_1.txt", "builtin ren");
@@ -68,7 +69,7 @@ class BundleResourcesTest : public ::testing::Test {
     Lark::DeliveryHost::I().IsAssetBundleMode = [this] { return bundle_mode_; };
   }
   void TearDown() override {
-    KTResourceCommon::Reset();
+    Lark::SingletonRegistry::Reset();
     plat::res::SetLoader(nullptr);
   }
 

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/GameSetup.h"
-#include "app/KTTimeUtil.h"
 #include "common/SingletonRegistry.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
@@ -76,7 +75,6 @@ void StartupFixture::Shutdown() {
   // Managers first: their routines and requests belong to the engine.
   Lark::ShutdownGame();
   engine_.reset();
-  Lark::KTTimeUtil::Reset();
   plat::res::SetLoader(nullptr);
 }
 

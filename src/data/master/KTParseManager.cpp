@@ -51,12 +51,16 @@ plat::Async<plat::Result<std::string>> KTParseManager::GetUnzipDataAsync(
   plat::log::Info("Total bytes: " + std::to_string(received.size()));
   const int key = SecureStoreUtility::GetMasterScramble();
   auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(received));
-  return plat::Engine::Current()->Workers().Run(
-      [bytes, temp_dir, key]() -> plat::Result<std::string> {
-        if (key < 0 || key > 255)
-          return plat::Fail("the packaged data file holds no master scrambling value");
-        return Unzip(*bytes, temp_dir, static_cast<uint8_t>(key));
-      });
+  auto* engine = plat::Engine::Current();
+  if (!engine) {
+    return plat::Async<plat::Result<std::string>>::Done(
+        plat::Fail("the master data cannot be unpacked without an engine to run on"));
+  }
+  return engine->Workers().Run([bytes, temp_dir, key]() -> plat::Result<std::string> {
+    if (key < 0 || key > 255)
+      return plat::Fail("the packaged data file holds no master scrambling value");
+    return Unzip(*bytes, temp_dir, static_cast<uint8_t>(key));
+  });
 }
 
 namespace {
@@ -92,7 +96,14 @@ plat::Async<Fields> FieldsOnPool(plat::WorkerPool& pool, Doc doc, size_t i, size
 
 plat::Routine KTParseManager::StartParseData(DownloadTypes type, std::string text,
                                              MasterTableWriter& writer, OnCompleteRequest done) {
-  auto& workers = plat::Engine::Current()->Workers();
+  auto* engine = plat::Engine::Current();
+  if (!engine) {
+    const std::string why = "the master data cannot be parsed without an engine to run on";
+    plat::log::Error(why);
+    if (done) done(type, plat::Fail(why));
+    co_return;
+  }
+  auto& workers = engine->Workers();
   auto parse_job = ParseOnPool(workers, std::move(text));
   DocResult parsed = co_await parse_job;
   if (!parsed) {

@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/SingletonRegistry.h"
+
 namespace halcyon::AssetBundleAgent {
 
 namespace {
+struct RootSlot {
+  std::optional<std::string> root;
+};
 std::optional<std::string>& Root() {
-  static std::optional<std::string> root;
-  return root;
+  return Lark::SingletonRegistry::Get().Slot<RootSlot>().root;
 }
 
 std::string Join(const std::string& dir) {

@@ -90,7 +90,7 @@ plat::Routine KTAudioManager::FadeInSteps([[maybe_unused]] float time) {
     // The saved volume is reached at the first step; the time only counts.
     SetBGMVolume(Setting().BgmVolume);
     co_await plat::NextFrame();
-    if (auto* e = plat::Engine::Current()) elapsed += static_cast<float>(e->DeltaTime());
+    if (auto* e = GetEngine()) elapsed += static_cast<float>(e->DeltaTime());
   }
   fade_in_ = 0;
 }

@@ -1,6 +1,6 @@
 #include "outgame/info/PopupTerms.h"
 
-#include "app/KTGameManager.h"
+#include "common/KTUtil.h"
 #include "lark/BuildSettings.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
@@ -18,8 +18,7 @@ void PopupTerms::OnCreate() {
   SetCancelType(PopupCancelType::None);
   if (title_) title_->text = "はじめに";
   if (terms_button_)
-    terms_button_->on_click.AddListener(
-        [] { KTGameManager::OpenExternalUrl(Lark::build::kPolicyUrl); });
+    terms_button_->on_click.AddListener([] { KTUtil::OpenExternalUrl(Lark::build::kPolicyUrl); });
   if (start_button_) {
     start_button_->on_click.AddListener([this] {
       // One answer only: a second tap while it closes starts nothing twice.

@@ -34,7 +34,7 @@ void BaseAnimator::Bind(plat::ui::Fields& f) {
 void BaseAnimator::Awake() {
   if (!Animator) Animator = GetNode().Get<plat::ui::Animator>();
   if (!Animator) return;
-  auto* engine = plat::Engine::Current();
+  auto* engine = GetEngine();
   // Views animate while the game is paused (time scale 0) unless time runs fast for debugging.
   if (engine && engine->TimeScale() < 2) Animator->unscaled_time = true;
   StartRoutine(AutoSequence());

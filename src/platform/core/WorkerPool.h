@@ -32,6 +32,13 @@ template <typename T>
 class Async {
  public:
   explicit Async(std::shared_ptr<AsyncState<T>> s) : s_(std::move(s)) {}
+  // A result that is there already, for a caller with no pool to run on.
+  static Async Done(T value) {
+    auto s = std::make_shared<AsyncState<T>>();
+    s->value.emplace(std::move(value));
+    s->ready = true;
+    return Async(std::move(s));
+  }
   bool Ready() const {
     std::lock_guard lock(s_->mutex);
     return s_->ready;

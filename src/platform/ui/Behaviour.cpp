@@ -5,6 +5,11 @@
 
 namespace plat::ui {
 
+Engine* Behaviour::GetEngine() const {
+  World* w = GetNode().GetWorld();
+  return w ? &w->GetEngine() : nullptr;
+}
+
 Behaviour::~Behaviour() {
   timers_.clear();
   routines_.reset();

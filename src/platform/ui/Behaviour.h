@@ -15,6 +15,10 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Component.h"
 
+namespace plat {
+class Engine;
+}
+
 namespace plat::ui {
 
 class Fields;
@@ -41,6 +45,8 @@ class Behaviour : public Component {
   // A one-shot timer that dies with this behaviour.
   void Invoke(double seconds, std::function<void()> fn, TimeKind kind = TimeKind::Scaled);
   void CancelInvokes() { timers_.clear(); }
+  // The engine of the world this behaviour's node is in; null outside a world.
+  Engine* GetEngine() const;
 
  private:
   friend class World;

@@ -92,7 +92,7 @@ class DemoBrothers final : public Behaviour {
     if (tap_) tap_->on_click.AddListener([this] { NextSkin(); });
   }
   void Update() override {
-    wait_ -= static_cast<float>(plat::Engine::Current()->DeltaTime());
+    if (auto* e = GetEngine()) wait_ -= static_cast<float>(e->DeltaTime());
     if (wait_ > 0 || brothers_.empty()) return;
     wait_ = 0.7f;
     auto& b = brothers_[next_++ % brothers_.size()];

@@ -50,7 +50,7 @@ class Director final : public plat::ui::Behaviour {
 
   void Start() override {
     auto* view = GetNode().Get<plat::vn::StoryView>();
-    auto* engine = plat::Engine::Current();
+    auto* engine = GetEngine();
     if (!view || !engine) return;
     engine_ = std::make_unique<plat::vn::ScenarioEngine>(*engine, *view, sound_);
     view->Attach(*engine_);

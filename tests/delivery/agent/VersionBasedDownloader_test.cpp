@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/SingletonRegistry.h"
 #include "delivery/AssetBundleDefine.h"
 #include "delivery/AssetBundleResources.h"
 #include "delivery/DeliveryHost.h"
@@ -45,7 +46,7 @@ class ContentDeliveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(Served(kV1) + "KTMap")) << "the build packs the sample content";
-    Lark::KTResourceCommon::Reset();
+    Lark::SingletonRegistry::Reset();
     Lark::AssetBundleDefine::Configure(data_.Path(), data_.Path() + "/package");
     agent::Hoge::HogeInt = Lark::HogeUtil::HogeInt();
     Lark::DeliveryHost::I().IsAssetBundleMode = [] { return true; };
@@ -60,7 +61,7 @@ class ContentDeliveryTest : public ::testing::Test {
   void TearDown() override {
     engine_.reset();
     server_->Stop();
-    Lark::KTResourceCommon::Reset();
+    Lark::SingletonRegistry::Reset();
     agent::Hoge::HogeInt = 0;
   }
 
