@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/SingletonRegistry.h"
@@ -42,7 +43,7 @@ class Game {
       s.IsSelected = true;
       m.PlayerStorySelectList.Add(s);
     }
-    m.SavePlayerData();
+    if (m.SavePlayerData() != 0) std::abort();
     Frame();
   }
   ~Game() {

@@ -36,8 +36,6 @@
 namespace Lark {
 
 namespace {
-constexpr int kTutorialFinish = 5;
-
 void PlayHomeBgm() {
   if (auto* am = KAM::I()) am->PlayBGM(BgmName::Home);
 }
@@ -100,7 +98,7 @@ plat::Routine ApplicationStarter::Boot() {
       plat::log::Warn(chara.error());
   }
   if (_prologueButton)
-    _prologueButton->interactable = LarkStoreParam::TutorialPhase() >= kTutorialFinish;
+    _prologueButton->interactable = LarkStoreParam::TutorialPhase() >= ToInt(TutorialPhase::Finish);
   if (_appVersion) _appVersion->text = "Ver." + KTAppVersion::GetAppVersion();
   if (_userId) _userId->text = "ID: " + KTUserIDManager::UserID();
   co_await plat::Seconds(1);
@@ -146,8 +144,7 @@ void ApplicationStarter::AttachButtons() {
     _tapToStart->GetNode().SetActive(false);
     StartInitialize([this] {
       KM::I().ConfirmMigrationFinished([this] {
-        // The content download on the title joins here with the resource download flow; until
-        // then the game goes on with what it has.
+        // No download on the title yet: the game goes on with what it has.
         if (AssetBundleUtil::ShouldDownloadOnTop())
           plat::log::Info("start-up: resource version '" +
                           AssetBundleUtil::GetDownloadableResourceVersion() +
@@ -182,20 +179,19 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
     case InitState::ReadyToInit:
       break;
   }
-  if (auto* l = CommonLoading::Instance()) l->Show();
+  CommonLoading::ShowOne();
   _state = InitState::Initializing;
   plat::ui::NodeRef self = GetNode().Ref();
   KM::I().StartInit([this, self, onInitialized] {
     if (!self) return;  // the title went away meanwhile (a reboot)
-    // Scheduled local notifications are deleted here with the push service.
     const auto& v = KD::M().VersionEntity;
     if (v && !KTUtil::IsUnlockTargetAppVer(v->MinVersionAndroid)) {
-      if (auto* l = CommonLoading::Existing()) l->Hide();
+      CommonLoading::HideAny();
       KM::I().ShowForceUpdatePopup();
       return;  // stays Initializing: the title is blocked
     }
     if (KM::I().IsDateUpdated(true)) KM::I().OnDateUpdated();
-    if (auto* l = CommonLoading::Existing()) l->Hide();
+    CommonLoading::HideAny();
     KTUtil::SafeCall(onInitialized);
     _state = InitState::Finished;
   });
@@ -203,17 +199,18 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
 
 void ApplicationStarter::HandOver() {
   auto* tutorial = Service::Tutorial();
-  const int phase = tutorial ? static_cast<int>(tutorial->MainPhase())
-                             : KD::M().PlayerEntity.Peek().TutorialPhase;
-  const char* next = phase < 2 ? "Story" : "Outgame";
+  const TutorialPhase phase =
+      tutorial ? tutorial->MainPhase()
+               : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);
+  const bool prologue = phase < TutorialPhase::Home;
+  const char* next = prologue ? "Story" : "Outgame";
   if (!SceneAvailable(next)) {
-    // The prologue and the outgame scene come with their own parts of the game; until then the
-    // title stays, ready.
+    // A scene this build does not have: the title stays, ready.
     ShowStatus("準備完了");
     plat::log::Info(std::string("start-up finished; the scene ") + next + " is not in this build");
     return;
   }
-  if (phase < 2) {
+  if (prologue) {
     if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
     LarkSceneLoader::Load(SceneDef::Story);
   } else {
@@ -227,25 +224,17 @@ void ApplicationStarter::OnDataMigration() {
     KM::I().ConfirmMigrationFinished([] { LarkSceneLoader::Load(SceneDef::DataMigration); });
     return;
   }
-  auto* pc = PopupController::Instance();
-  auto* p = pc ? pc->Create<CommonSPopup>() : nullptr;
-  if (!p) return;
-  p->Init(PopButtonType::SingleButton, KM::I().GetWord("migration_limited_warning_title"),
-          KM::I().GetWord("migration_limited_warning_text"), GlobalWord::Close);
+  CommonSPopup::Show(PopButtonType::SingleButton,
+                     KM::I().GetWord("migration_limited_warning_title"),
+                     KM::I().GetWord("migration_limited_warning_text"), GlobalWord::Close);
 }
 
 void ApplicationStarter::ShowCacheClearConfirmPopup(Callback OnCacheClearFinished) {
-  auto* pc = PopupController::Instance();
-  auto* p = pc ? pc->Create<CommonSPopup>() : nullptr;
-  if (!p) return;
-  p->Init(PopButtonType::YesNoButton, "確認", "端末のキャッシュを\nクリアしますか？", "閉じる");
-  p->SetCallback(
-      PopButtonType::YesNoButton,
-      [OnCacheClearFinished] {
-        AssetBundleUtil::DeleteLocalCache();
-        KTUtil::SafeCall(OnCacheClearFinished);
-      },
-      [] {});
+  CommonSPopup::Show(PopButtonType::YesNoButton, "確認", "端末のキャッシュを\nクリアしますか？",
+                     "閉じる", [OnCacheClearFinished] {
+                       AssetBundleUtil::DeleteLocalCache();
+                       KTUtil::SafeCall(OnCacheClearFinished);
+                     });
 }
 
 bool ApplicationStarter::SceneAvailable(const char* scene) {

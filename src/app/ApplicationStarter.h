@@ -7,12 +7,7 @@
 #include <string>
 
 #include "platform/ui/Behaviour.h"
-
-namespace plat::ui {
-class Button;
-class Text;
-class Node;
-}  // namespace plat::ui
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

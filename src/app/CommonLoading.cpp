@@ -19,4 +19,12 @@ bool CommonLoading::AnyShown() {
   return c && c->IsShown();
 }
 
+void CommonLoading::ShowOne() {
+  if (auto* c = Instance()) c->Show();
+}
+
+void CommonLoading::HideAny() {
+  if (auto* c = Existing()) c->Hide();
+}
+
 }  // namespace Lark

@@ -19,6 +19,10 @@ class CommonLoading final : public SceneSingleton<CommonLoading> {
 
   // Without making one when there is none.
   static bool AnyShown();
+  // Shows the indicator, making it when there is none.
+  static void ShowOne();
+  // Hides the indicator if there is one; never makes one.
+  static void HideAny();
 
  private:
   bool shown_ = false;

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace plat {
-class Engine;
-}
+#include "platform/core/Forward.h"
 
 namespace Lark {
 

@@ -5,7 +5,6 @@
 #include "app/CommonLoading.h"
 #include "app/CommonService.h"
 #include "app/KTTimeUtil.h"
-#include "app/SceneLoader.h"
 #include "common/EventName.h"
 #include "common/GlobalWord.h"
 #include "common/KTAppVersion.h"
@@ -15,41 +14,21 @@
 #include "data/KTDataManager.h"
 #include "data/PlayerStoryRepair.h"
 #include "game/GameRules.h"
-#include "lark/BuildSettings.h"
+#include "game/StoryDefs.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
-#include "platform/ui/Components.h"
 #include "platform/ui/World.h"
 
 namespace Lark {
 
 namespace {
 
-constexpr int kTutorialFinish = 5;
-
 CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
                              const std::string& button, std::function<void()> onClose) {
-  auto* pc = PopupController::Instance();
-  if (!pc) {
-    plat::log::Error("popup '" + title + "' cannot be shown: no popup controller");
-    return nullptr;
-  }
-  auto* p = pc->Create<CommonSPopup>();
-  if (!p) return nullptr;
-  p->Init(PopButtonType::SingleButton, title, text, button);
-  if (onClose) p->SetCallback(std::move(onClose));
-  return p;
-}
-
-void HideLoading() {
-  if (auto* l = CommonLoading::Existing()) l->Hide();
-}
-
-void ShowLoading() {
-  if (auto* l = CommonLoading::Instance()) l->Show();
+  return CommonSPopup::Show(PopButtonType::SingleButton, title, text, button, std::move(onClose));
 }
 
 }  // namespace
@@ -58,10 +37,6 @@ struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
 };
-
-void KTGameManager::ServicesDeleter::operator()(Services* s) const {
-  delete s;
-}
 
 bool& KTGameManager::IsReboot() {
   struct Flag {
@@ -127,7 +102,7 @@ bool KTGameManager::Init() {
   if (!CachePlayerData() || !CacheMasterData()) return false;
   RepairPlayerData();
   // The services in their order: common, then the game rules (chara, player, story progress,
-  // tutorial); push, ad, announce, help and event banner join as they come into the game.
+  // tutorial).
   GameContext ctx;
   ctx.param = [this](std::string_view k, float d) { return GetParam(std::string(k), d); };
   ctx.now = [] { return KTTimeUtil::GetNow(); };
@@ -135,14 +110,13 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_.reset(
-      new Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
+  services_ = std::make_unique<Services>(
+      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
   Service::Install(table);
   services_->rules.AtStartUp();
-  // The boot advert load joins here, unless rebooting, with the advertising service.
   HasMasterCashe = true;
   IsReboot() = false;
   if (auto* e = plat::Engine::Current()) e->SetTimeScale(TimeScale);
@@ -162,7 +136,7 @@ void KTGameManager::RefreshAppVersion() {
   p.Value().OldAppVersion = app;
   p.Value().SceneCountForReview = 0;
   p.Value().CanReview = true;
-  KD::M().SavePlayerEntity();
+  (void)KD::M().SavePlayerEntity();  // logged; the next save writes it again
 }
 
 bool KTGameManager::CachePlayerData() {
@@ -239,7 +213,7 @@ bool KTGameManager::IsAppVersionUp() const {
 
 bool KTGameManager::TutorialFinished() const {
   if (auto* t = Service::Tutorial()) return t->IsFinishTutorial();
-  return KD::M().PlayerEntity.Peek().TutorialPhase >= kTutorialFinish;
+  return KD::M().PlayerEntity.Peek().TutorialPhase >= ToInt(TutorialPhase::Finish);
 }
 
 bool KTGameManager::IsDateUpdated(bool waitTutorial) const {
@@ -258,17 +232,17 @@ void KTGameManager::OnDateUpdated() {
 
 void KTGameManager::SetNextDate() {
   KD::M().PlayerEntity.Value().NextDateUpdateAt = KTTimeUtil::GetNextDate();
-  KD::M().SavePlayerEntity();
+  (void)KD::M().SavePlayerEntity();  // logged; the next save writes it again
 }
 
 // Popups -----------------------------------------------------------------------------------
 
 void KTGameManager::ShowNetworkErrorPop(Callback onHidden) {
   const bool was_loading = CommonLoading::AnyShown();
-  if (was_loading) HideLoading();
+  if (was_loading) CommonLoading::HideAny();
   auto* p = OneButtonPopup(GlobalWord::NetworkErrorTitle, GlobalWord::NetworkErrorWord,
                            GlobalWord::Close, [was_loading, onHidden] {
-                             if (was_loading) ShowLoading();
+                             if (was_loading) CommonLoading::ShowOne();
                              KTUtil::SafeCall(onHidden);
                            });
   if (!p) {
@@ -282,18 +256,15 @@ void KTGameManager::ShowNetworkErrorPop(Callback onHidden) {
 }
 
 void KTGameManager::ShowForceUpdatePopup() {
-  auto* pc = PopupController::Instance();
-  if (!pc) return;
-  auto* p = pc->Create<CommonSPopup>();
+  auto* p =
+      OneButtonPopup(GlobalWord::InfomationTitle, GlobalWord::ForceUpdateWord, GlobalWord::Yes, [] {
+        const auto& v = KD::M().VersionEntity;
+        if (v) KTUtil::OpenExternalUrl(v->ForceUpdateLinkAndroid);
+      });
   if (!p) return;
-  p->Init(PopButtonType::SingleButton, GlobalWord::InfomationTitle, GlobalWord::ForceUpdateWord,
-          GlobalWord::Yes);
+  // The outdated application stays blocked: the popup never goes.
   p->IsDisableHide = true;
   p->DisableCancel();
-  p->SetCallback([] {
-    const auto& v = KD::M().VersionEntity;
-    if (v) KTUtil::OpenExternalUrl(v->ForceUpdateLinkAndroid);
-  });
 }
 
 void KTGameManager::ShowDateUpdatedPopup(Callback onHidden) {
@@ -315,7 +286,6 @@ void KTGameManager::ShowDebugPop(const std::string& title, const std::string& co
 }
 
 void KTGameManager::ConfirmMigrationFinished(Callback cb) {
-  // Until the data transfer exists, a device has never been transferred away.
   const auto& mig = KD::M().PlayerDataMigrationEntity;
   if (mig && mig->IsFinished == 1) {
     OneButtonPopup(GetWord("migration_finished_warning_title"),
@@ -339,147 +309,10 @@ void KTGameManager::ShowContactUs() {
     KTUtil::OpenMailer(mail(), "");
     return;
   }
-  auto* pc = PopupController::Instance();
-  if (!pc) return;
-  auto* p = pc->Create<CommonSPopup>();
-  if (!p) return;
-  p->Init(PopButtonType::YesNoButton, GlobalWord::ConfirmContactUsTitle,
-          GlobalWord::ConfirmContactUsWord, GlobalWord::Close);
-  // The support upload joins the "yes" answer with the data transfer; until then both open the
-  // composer without a data ID.
-  p->SetCallback(
-      PopButtonType::YesNoButton, [mail] { KTUtil::OpenMailer(mail(), ""); },
-      [mail] { KTUtil::OpenMailer(mail(), ""); });
-}
-
-// Reboot, version check, synchronisation ---------------------------------------------------
-
-void KTGameManager::Reboot() {
-  IsReboot() = true;
-  Initialized = false;
-  HasMasterCashe = false;
-  LarkSceneLoader::LoadLaunch();
-}
-
-void KTGameManager::ResetNextMasterVersionCheckInterval(int64_t extendTime) {
-  _lastVersionMasterCheckedAt = KTTimeUtil::GetNow() + extendTime;
-}
-
-bool KTGameManager::CanVersionMasterCheck() const {
-  if (_lastVersionMasterCheckedAt == 0) return true;
-  const auto interval =
-      static_cast<int64_t>(std::trunc(GetParam("skip_version_check_interval", 0)));
-  return KTTimeUtil::GetNow() >= _lastVersionMasterCheckedAt + interval;
-}
-
-bool KTGameManager::CanSyncServerData() const {
-  // The outgame screen holder's Loading screen joins this test with the outgame scene.
-  return !IsCheckServerDataProcessing && LarkSceneLoader::CurrentScene() == SceneDef::Outgame &&
-         TutorialFinished();
-}
-
-void KTGameManager::SyncServerTime(Callback cb) {
-  const bool was_loading = CommonLoading::AnyShown();
-  routines_->Start(KTTimeUtil::GetServerTimeAsync(
-      [this, cb](int64_t server_time, bool maintenance) {
-        IsInMaintenance = maintenance;
-        KTTimeUtil::InitDiffTimeFromServer(server_time);
-        KTUtil::SafeCall(cb);
-      },
-      [this, cb, was_loading] {
-        if (was_loading) HideLoading();
-        ShowNetworkErrorPop([this, cb, was_loading] {
-          if (was_loading) ShowLoading();
-          SyncServerTime(cb);
-        });
-      }));
-}
-
-void KTGameManager::ExecuteSyncServerData(bool shouldShowLoadingUI, bool shouldSyncServerTime,
-                                          std::function<void(bool)> cb) {
-  routines_->Start(SyncServerData(shouldShowLoadingUI, shouldSyncServerTime, std::move(cb)));
-}
-
-plat::Routine KTGameManager::SyncServerData(bool showLoading, bool syncTime,
-                                            std::function<void(bool)> cb) {
-  auto finish = [this, showLoading, cb] {
-    if (showLoading) HideLoading();
-    IsCheckServerDataProcessing = false;
-    if (cb) cb(ShouldReboot);
-  };
-  if (!CanSyncServerData()) {
-    finish();
-    co_return;
-  }
-  IsCheckServerDataProcessing = true;
-  ShouldReboot = false;
-  if (syncTime) {
-    if (showLoading) ShowLoading();
-    bool synced = false;
-    SyncServerTime([&synced] { synced = true; });
-    co_await plat::Until([&synced] { return synced; });
-    if (IsDateUpdated(true)) {
-      ShouldReboot = true;
-      HideLoading();
-      bool closed = false;
-      ShowDateUpdatedPopup([&closed] { closed = true; });
-      co_await plat::Until([&closed] { return closed; });
-      IsCheckServerDataProcessing = false;
-      Reboot();
-      co_return;
-    }
-  }
-  if (IsInMaintenance) {
-    finish();
-    ShowMaintenancePop();
-    co_return;
-  }
-  if (CanVersionMasterCheck()) {
-    ShowLoading();
-    bool done = false;
-    co_await SyncVersionMaster(&done);
-  }
-  finish();
-}
-
-plat::Routine KTGameManager::SyncVersionMaster(bool* done) {
-  ResetNextMasterVersionCheckInterval(0);
-  auto& dm = KD::I();
-  co_await dm.GetVersionMasterDataAsync();
-  const auto& v = KD::M().VersionEntity;
-  if (v && !KTUtil::IsUnlockTargetAppVer(v->MinVersionAndroid)) {
-    ShouldReboot = true;
-    HideLoading();
-    ShowForceUpdatePopup();
-  } else if (v && v->EveryTimeUpdate != 1 &&
-             dm.ShouldUpdateMasterVersion(KTDataManagerModel::Game)) {
-    ShouldReboot = true;
-    HideLoading();
-    bool closed = false;
-    ShowMasterDataUpdatedPopup([&closed] { closed = true; });
-    co_await plat::Until([&closed] { return closed; });
-    Reboot();
-  }
-  *done = true;
-}
-
-void KTGameManager::OnApplicationPause(bool paused) {
-  if (!Initialized) return;
-  // The advertising service hears of the pause here once it exists.
-  if (auto* dev = plat::os::Current()) dev->CancelAllNotifications();
-  if (!KD::I().PlayerDAO) return;
-  if (paused) {
-    KD::M().SavePlayerData();
-    // The push service schedules the local notifications here once it exists.
-    KTTimeUtil::MarkDiffTimeStale();
-  } else {
-    routines_->Start(ResumeLater());
-  }
-}
-
-plat::Routine KTGameManager::ResumeLater() {
-  co_await plat::Frames(3);
-  ExecuteSyncServerData(true, true, nullptr);
+  CommonSPopup::Show(
+      PopButtonType::YesNoButton, GlobalWord::ConfirmContactUsTitle,
+      GlobalWord::ConfirmContactUsWord, GlobalWord::Close,
+      [mail] { KTUtil::OpenMailer(mail(), ""); }, [mail] { KTUtil::OpenMailer(mail(), ""); });
 }
 
 // Back key ---------------------------------------------------------------------------------
@@ -489,27 +322,15 @@ void KTGameManager::OnBackKey() {
     pc->CloseLastPopup();
     return;
   }
-  // The story interface, the data-transfer presenter and the outgame screen holder take the key
-  // here, in this order, once they exist.
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;
   ShowQuitPopup();
 }
 
 void KTGameManager::ShowQuitPopup() {
-  auto* pc = PopupController::Instance();
-  if (!pc) return;
-  auto* p = pc->Create<CommonSPopup>();
-  if (!p) return;
-  isShowAndroidAppQuitPopup = true;
-  p->Init(PopButtonType::YesNoButton, GlobalWord::ConfirmAppQuitTitle,
-          GlobalWord::ConfirmAppQuitWord, "閉じる");
   std::weak_ptr<bool> alive = alive_;
-  // However it closes (either answer, or the back key), the next back key may ask again.
-  p->OnHidden().AddListener([this, alive](PopupBase&) {
-    if (alive.lock()) isShowAndroidAppQuitPopup = false;
-  });
-  p->SetCallback(
-      PopButtonType::YesNoButton,
+  auto* p = CommonSPopup::Show(
+      PopButtonType::YesNoButton, GlobalWord::ConfirmAppQuitTitle, GlobalWord::ConfirmAppQuitWord,
+      "閉じる",
       [this, alive] {
         if (!alive.lock()) return;
         isShowAndroidAppQuitPopup = false;
@@ -521,6 +342,12 @@ void KTGameManager::ShowQuitPopup() {
       [this, alive] {
         if (alive.lock()) isShowAndroidAppQuitPopup = false;
       });
+  if (!p) return;
+  isShowAndroidAppQuitPopup = true;
+  // However it closes (either answer, or the back key), the next back key may ask again.
+  p->OnHidden().AddListener([this, alive](PopupBase&) {
+    if (alive.lock()) isShowAndroidAppQuitPopup = false;
+  });
 }
 
 // Analytics --------------------------------------------------------------------------------

@@ -100,16 +100,13 @@ class KTGameManager : public KTSingleton<KTGameManager> {
   plat::Routine InitGameSettings();
   plat::Routine SyncServerData(bool shouldShowLoadingUI, bool shouldSyncServerTime,
                                std::function<void(bool)> cb);
-  plat::Routine SyncVersionMaster(bool* done);
+  plat::Routine SyncVersionMaster();
   plat::Routine ResumeLater();
   void ShowQuitPopup();
   bool TutorialFinished() const;
 
   struct Services;
-  struct ServicesDeleter {
-    void operator()(Services* s) const;
-  };
-  std::unique_ptr<Services, ServicesDeleter> services_;
+  std::unique_ptr<Services> services_;
   std::unique_ptr<plat::RoutineRunner> routines_;
   plat::Subscription pause_sub_;
   plat::Subscription back_sub_;

@@ -373,17 +373,17 @@ int AbstractDAO::WriteRows(const std::vector<std::string>& attrs,
     return 1;
   }
   if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  sql::Statement none;
   std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
-  if (TransactionStart() != SQLITE_OK ||
-      (recreate &&
-       (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK || CreateStatement(attrs, names) != 0)) ||
-      InsertRows(attrs, names, rows, cell) != 0) {
-    TransactionRollBack(none);
-    return 1;
+  {
+    sql::Transaction tx(*context_->connection);
+    if (tx.Begin() != SQLITE_OK ||
+        (recreate && (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK ||
+                      CreateStatement(attrs, names) != 0)) ||
+        InsertRows(attrs, names, rows, cell) != 0 || tx.Commit() != SQLITE_OK) {
+      return 1;
+    }
   }
-  if (TransactionCommit(none) != SQLITE_OK) return 1;
-  Finalize(none, true);
+  SQLiteClose(true);
   return 0;
 }
 
@@ -416,19 +416,17 @@ int AbstractDAO::InsertDataBySentence(const std::string& AttributesText,
   if (SQLiteOpen(false) != SQLITE_OK) return 1;
   std::string q = "INSERT OR IGNORE INTO " + TableName + " (" + JoinColumns(names) + ") VALUES (" +
                   JoinColumns(values) + ");";
-  sql::Statement st;
-  if (TransactionStart() != SQLITE_OK) {
-    TransactionRollBack(st);
-    return 1;
+  {
+    sql::Transaction tx(*context_->connection);
+    sql::Statement st;
+    if (tx.Begin() != SQLITE_OK || sql::Prepare(DatabasePtr, q, st) != SQLITE_OK ||
+        !StepDone(sqlite3_step(st.get()))) {
+      return 1;
+    }
+    st.Finalize();
+    if (tx.Commit() != SQLITE_OK) return 1;
   }
-  if (Prepare(q, st) != SQLITE_OK) return 1;  // closed by Prepare; Release rolls back
-  if (!StepDone(sqlite3_step(st.get()))) {
-    TransactionRollBack(st);
-    return 1;
-  }
-  st.Finalize();
-  if (TransactionCommit(st) != SQLITE_OK) return 1;
-  Finalize(st, false);
+  SQLiteClose(false);
   return 0;
 }
 
@@ -446,33 +444,27 @@ int AbstractDAO::UpdateBySentence(const std::vector<std::string>& ColumnAttribut
   }
   q += " WHERE id = ?" + std::to_string(ColumnNameList.size() + 1) + ";";
   if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  sql::Statement st;
-  if (TransactionStart() != SQLITE_OK) {
-    TransactionRollBack(st);
-    return 1;
-  }
-  if (Prepare(q, st) != SQLITE_OK) return 1;
-  for (size_t i = 0; i < Values.size(); ++i) {
-    if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName)) {
-      TransactionRollBack(st);
+  {
+    sql::Transaction tx(*context_->connection);
+    sql::Statement st;
+    if (tx.Begin() != SQLITE_OK || sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
+    for (size_t i = 0; i < Values.size(); ++i) {
+      if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName)) return 1;
+    }
+    if (sqlite3_bind_int64(st.get(), static_cast<int>(Values.size() + 1), id) != SQLITE_OK ||
+        !StepDone(sqlite3_step(st.get()))) {
+      plat::log::Error("database: " + TableName + ": " + sqlite3_errmsg(DatabasePtr));
       return 1;
     }
+    // An update that found no row wrote nothing; that is not a success.
+    if (sqlite3_changes(DatabasePtr) == 0) {
+      plat::log::Error("database: " + TableName + " has no row " + std::to_string(id));
+      return 1;
+    }
+    st.Finalize();
+    if (tx.Commit() != SQLITE_OK) return 1;
   }
-  if (sqlite3_bind_int64(st.get(), static_cast<int>(Values.size() + 1), id) != SQLITE_OK ||
-      !StepDone(sqlite3_step(st.get()))) {
-    plat::log::Error("database: " + TableName + ": " + sqlite3_errmsg(DatabasePtr));
-    TransactionRollBack(st);
-    return 1;
-  }
-  // An update that found no row wrote nothing; that is not a success.
-  if (sqlite3_changes(DatabasePtr) == 0) {
-    plat::log::Error("database: " + TableName + " has no row " + std::to_string(id));
-    TransactionRollBack(st);
-    return 1;
-  }
-  st.Finalize();
-  if (TransactionCommit(st) != SQLITE_OK) return 1;
-  Finalize(st, true);
+  SQLiteClose(true);
   return 0;
 }
 

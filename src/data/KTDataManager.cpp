@@ -85,7 +85,7 @@ bool KTDataManager::InitPlayerDAO() {
     std::string id = LarkStoreParam::UserID();
     if (!id.empty()) {
       model_->PlayerEntity.Value().UserId = id;
-      model_->SavePlayerEntity();
+      (void)model_->SavePlayerEntity();  // logged; the next save writes it again
     }
   }
   return rc == 0;

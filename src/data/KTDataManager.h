@@ -1,5 +1,6 @@
 // The data manager's local half: the database shared by the DAOs, the seven player DAOs, the
-// shared reader, the entity cache and its loaders. The master download joins it later.
+// shared reader, the entity cache and its loaders (the master download is in
+// KTDataManagerMaster.cpp).
 #pragma once
 
 #include <memory>
@@ -8,11 +9,8 @@
 #include "common/KTSingleton.h"
 #include "data/KTDataManagerModel.h"
 #include "data/PlayerDAO.h"
+#include "platform/core/Forward.h"
 #include "platform/core/Routine.h"
-
-namespace plat {
-class RoutineRunner;
-}
 
 namespace Lark {
 

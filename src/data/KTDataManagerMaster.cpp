@@ -241,7 +241,6 @@ plat::Routine KTDataManager::DoInitData() {
     OnMasterDownloadError();
     co_return;
   }
-  // The data transfer's confirmation and automatic backup join here once they exist.
   co_await plat::NextFrame();
   if (host.CompleteInitialization) host.CompleteInitialization();
 }

@@ -63,14 +63,16 @@ class KTDataManagerModel {
   void SetAllReady() { ReadyFlag = BroadCast; }
   bool IsLocalVersionOld(int type) const;
 
-  // Saves; each returns 0, or non-zero when a write failed (its mark then stays set).
-  int SavePlayerEntity();
-  int SavePlayerData();
-  int SavePlayerStoryList(bool isDrop = false);
-  int SavePlayerStoryStateList();
-  int SavePlayerAnnounceList();
-  int SavePlayerStorySelectList();
-  int SavePlayerDataMigrationEntity();
+  // Saves; each returns 0, or non-zero when a write failed. A failure is logged and its mark
+  // stays set, so the next save writes the change again: a caller that only needs that may
+  // discard the result, and says so.
+  [[nodiscard]] int SavePlayerEntity();
+  [[nodiscard]] int SavePlayerData();
+  [[nodiscard]] int SavePlayerStoryList(bool isDrop = false);
+  [[nodiscard]] int SavePlayerStoryStateList();
+  [[nodiscard]] int SavePlayerAnnounceList();
+  [[nodiscard]] int SavePlayerStorySelectList();
+  [[nodiscard]] int SavePlayerDataMigrationEntity();
 
  private:
   KTDataManager* owner_;

@@ -83,6 +83,24 @@ void Connection::Close() {
   db_ = nullptr;
 }
 
+Transaction::~Transaction() {
+  sqlite3* db = connection_.Handle();
+  if (open_ && db && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK;");
+  connection_.Release();
+}
+
+int Transaction::Begin() {
+  int rc = Exec(connection_.Handle(), "BEGIN;");
+  open_ = rc == SQLITE_OK;
+  return rc;
+}
+
+int Transaction::Commit() {
+  int rc = Exec(connection_.Handle(), "COMMIT;");
+  if (rc == SQLITE_OK) open_ = false;
+  return rc;
+}
+
 Statement& Statement::operator=(Statement&& o) noexcept {
   if (this != &o) {
     Finalize();

@@ -46,6 +46,25 @@ class Connection {
   int64_t opens_ = 0;
 };
 
+// A transaction on the connection's open handle: Begin, then Commit; whatever is not committed
+// when the guard goes (an early return on an error) is rolled back, and the connection released.
+// Declare statements after the guard, so they are finalized before the rollback.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection) : connection_(connection) {}
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  int Begin();
+  // A failed commit leaves the rollback to the destructor.
+  int Commit();
+
+ private:
+  Connection& connection_;
+  bool open_ = false;
+};
+
 // A prepared statement, finalized when it goes.
 class Statement {
  public:

@@ -10,10 +10,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/res/ResourceSource.h"
-
-namespace plat::ui {
-class Node;
-}
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

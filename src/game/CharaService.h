@@ -16,9 +16,9 @@ class CharacterEntity;
 
 class CharaService {
  public:
-  // Where the character assets come from; the resource layer fills it in (its character
-  // template folder, still folder and outgame image folder, and the loader of built-in
-  // encrypted view templates). Until then the loads give nothing.
+  // Where the character assets come from (the character template folder, still folder and
+  // outgame image folder, and the loader of built-in encrypted view templates), given at
+  // construction; without them, as GameRules makes the service, the loads give nothing.
   struct Assets {
     std::string character_path;
     std::string still_path;

@@ -15,7 +15,7 @@ PlayerEntity& Player() {
 }
 
 void SavePlayer() {
-  KD::M().SavePlayerEntity();
+  (void)KD::M().SavePlayerEntity();  // logged; the next save writes it again
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ void PlayerService::UpdatePlayerStorySelectList(int charaId, int chapterId, int 
     n.IsSelected = true;
     list.Add(std::move(n));
   }
-  KD::M().SavePlayerStorySelectList();
+  (void)KD::M().SavePlayerStorySelectList();  // logged; the next save writes it again
 }
 
 PlayerStorySelectEntity* PlayerService::GetPlayerStorySelectEntity(int charaId, int chapterId,
@@ -204,7 +204,7 @@ void PlayerService::ResetSelectedItem(int charaId) {
   for (auto& s : KD::M().PlayerStorySelectList.Value()) {
     if (s.CharaId == charaId) s.IsSelected = false;
   }
-  KD::M().SavePlayerStorySelectList();
+  (void)KD::M().SavePlayerStorySelectList();  // logged; the next save writes it again
 }
 
 }  // namespace Lark

@@ -67,7 +67,7 @@ bool StoryProgressService::CanShowSelectEnding(int charaId) {
 void StoryProgressService::SetPlayableEnding(int charaId, Ending ending) {
   auto& s = GetPlayerStoryStateEntity(charaId);
   s.PlayableEnding = ToInt(MergeEnding(static_cast<Ending>(s.PlayableEnding), ending));
-  KD::M().SavePlayerStoryStateList();
+  (void)KD::M().SavePlayerStoryStateList();  // logged; the next save writes it again
 }
 
 void StoryProgressService::SetClearStates(int charaId, Ending ending) {
@@ -89,7 +89,7 @@ void StoryProgressService::SetClearStates(int charaId, Ending ending) {
       context_.SendEvent(EventName::ReleaseEDCount, EventName::ReleaseEDCount,
                          std::to_string(count));
   }
-  KD::M().SavePlayerStoryStateList();
+  (void)KD::M().SavePlayerStoryStateList();  // logged; the next save writes it again
 }
 
 Ending StoryProgressService::GetClearState(int charaId) const {
@@ -154,7 +154,7 @@ std::optional<int> StoryProgressService::OpenOtherEndingIfNeeded(int charaId) {
   GetPlayerStoryStateEntity(charaId).PlayableEnding = ToInt(Ending::All);
   UpdatePlayerStoryEntity(charaId, other, 1, ChapterState::NowReading, CurrentLap(charaId),
                           PurchaseType::None);
-  KD::M().SavePlayerStoryStateList();
+  (void)KD::M().SavePlayerStoryStateList();  // logged; the next save writes it again
   return other;
 }
 

@@ -126,7 +126,7 @@ PlayerStoryEntity& StoryProgressService::CreatePlayerStory(int charaId, int chap
   ChapterState state = chapterState == ChapterState::None ? ChapterState::Closed : chapterState;
   list.Add(PlayerStoryEntity(id, charaId, chapterId, sceneId, ToInt(state), 0, 0, lap,
                              ToInt(purchaseType), context_.Now()));
-  KD::M().SavePlayerStoryList();
+  (void)KD::M().SavePlayerStoryList();  // logged; the next save writes it again
   return list.Value().back();
 }
 
@@ -152,7 +152,7 @@ PlayerStoryEntity& StoryProgressService::UpdatePlayerStoryEntity(int charaId, in
   if (!e) return CreatePlayerStory(charaId, chapterId, sceneId, chapterState, lap, purchaseType);
   e->PurchaseType = ToInt(purchaseType);
   MergeState(*e, chapterState);
-  KD::M().SavePlayerStoryList();
+  (void)KD::M().SavePlayerStoryList();  // logged; the next save writes it again
   return *e;
 }
 
@@ -174,7 +174,7 @@ PlayerStoryEntity& StoryProgressService::UpdatePlayerStoryEntity(int charaId, in
   if (type == PointType::Star) add(e->StarPoint);
   if (type == PointType::Neet) add(e->NeetPoint);
   e->UpdatedAt = context_.Now();
-  KD::M().SavePlayerStoryList();
+  (void)KD::M().SavePlayerStoryList();  // logged; the next save writes it again
   return *e;
 }
 
@@ -317,7 +317,7 @@ void StoryProgressService::UpdateProgressIfNeeded(int charaId, int chapter, int 
                        std::to_string(chapter));
   }
   // Chapters 7 to 9 open nothing: the endings are chosen on the select screen.
-  KD::M().SavePlayerData();
+  (void)KD::M().SavePlayerData();  // logged; the next save writes it again
 }
 
 void StoryProgressService::ResetStory(int charaId) {
@@ -328,7 +328,7 @@ void StoryProgressService::ResetStory(int charaId) {
   s.ContinueSceneId = 0;
   ++s.CountOfLap;
   // The home-screen ending flags stay: an ending seen once stays viewable.
-  KD::M().SavePlayerStoryStateList();
+  (void)KD::M().SavePlayerStoryStateList();  // logged; the next save writes it again
   player_.ResetSelectedItem(charaId);
 }
 

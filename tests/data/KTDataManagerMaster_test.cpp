@@ -54,7 +54,7 @@ TEST_F(MasterDownload, AnApplicationUpdateFetchesTheGameArchive) {
   ASSERT_TRUE(StartUp());
   // The player row remembers another application version.
   KD::M().PlayerEntity.Value().OldAppVersion = "0.9.0";
-  KD::M().SavePlayerEntity();
+  ASSERT_EQ(KD::M().SavePlayerEntity(), 0);
   ASSERT_TRUE(StartUp());
   EXPECT_EQ(f.Requests(kGame), 2);
 }

@@ -22,7 +22,7 @@ TEST_F(CharaServiceTest, ManagedBrotherWraps) {
   EXPECT_EQ(CharaService::SubCharaTemplateName(10), std::nullopt);
   EXPECT_EQ(Chara().ConvertStillPath(3, Ending::Star), "still_chara03_2");
   EXPECT_EQ(Chara().CurrentNameImagePath(), "charaName_03");
-  EXPECT_EQ(Chara().LoadChara(1), nullptr);  // no loader until the resources are wired
+  EXPECT_EQ(Chara().LoadChara(1), nullptr);  // made without assets: nothing to load with
 }
 
 }  // namespace

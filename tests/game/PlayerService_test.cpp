@@ -85,7 +85,7 @@ TEST_F(PlayerServiceTest, InstalledAppRewardIgnoresTheCapOnce) {
     if (!M().PlayerEntity.Value().IsGetInstalledAppReward) {
       M().PlayerEntity.Value().IsGetInstalledAppReward = true;
       Player().AddChipOverMax(5);
-      M().SavePlayerData();
+      ASSERT_EQ(M().SavePlayerData(), 0);
     }
   }
   EXPECT_EQ(StoredChips(), 15);

@@ -10,17 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Forward.h"
+#include "platform/ui/Forward.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 #include "tools/master/MasterPacker.h"
-
-namespace plat {
-class Engine;
-}
-namespace plat::ui {
-class World;
-class Node;
-}  // namespace plat::ui
 
 namespace Lark::test {
 

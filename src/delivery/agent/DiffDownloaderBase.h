@@ -16,11 +16,8 @@
 #include <vector>
 
 #include "delivery/agent/IDownloader.h"
+#include "platform/core/Forward.h"
 #include "platform/core/Subject.h"
-
-namespace plat {
-class Engine;
-}
 
 namespace plat::net {
 class HttpClient;

@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Forward.h"
 #include "platform/core/Result.h"
-
-namespace plat {
-class Engine;
-}
-namespace plat::ui {
-class World;
-}
+#include "platform/ui/Forward.h"
 
 namespace Lark::frontend {
 

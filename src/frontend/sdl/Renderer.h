@@ -10,18 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Forward.h"
 #include "platform/ui/ScreenCapture.h"
 #include "platform/ui/World.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-
-namespace plat::ui {
-struct ImageData;
-class Image;
-class Text;
-class MeshGraphic;
-}  // namespace plat::ui
 
 namespace Lark::frontend {
 

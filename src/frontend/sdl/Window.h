@@ -1,13 +1,9 @@
+
+#include "platform/core/Forward.h"
+#include "platform/ui/Forward.h"
 // Runs the game in a real window (portrait, the design resolution scaled to the window):
 // mouse and touch are the pointer, Escape is the back key, focus loss pauses the application.
 #pragma once
-
-namespace plat {
-class Engine;
-}
-namespace plat::ui {
-class World;
-}
 
 namespace Lark::frontend {
 

@@ -6,11 +6,7 @@
 
 #include "outgame/audio/SoundSetting.h"
 #include "outgame/popup/PopupBase.h"
-
-namespace plat::ui {
-class Slider;
-class Text;
-}  // namespace plat::ui
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

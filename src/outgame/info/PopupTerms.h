@@ -5,11 +5,7 @@
 #include <functional>
 
 #include "outgame/popup/PopupBase.h"
-
-namespace plat::ui {
-class Button;
-class Text;
-}  // namespace plat::ui
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

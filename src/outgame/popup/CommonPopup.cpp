@@ -1,5 +1,7 @@
 #include "outgame/popup/CommonPopup.h"
 
+#include "outgame/popup/PopupController.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
@@ -51,6 +53,20 @@ void CommonSPopup::Init(PopButtonType type, const std::string& title, const std:
 
 void CommonSPopup::SetCallback(Callback closeCallback) {
   if (close_button_ && closeCallback) close_button_->on_click.AddListener(std::move(closeCallback));
+}
+
+CommonSPopup* CommonSPopup::Show(PopButtonType type, const std::string& title,
+                                 const std::string& content, const std::string& closeButtonText,
+                                 Callback yesCallback, Callback noCallback) {
+  auto* pc = PopupController::Instance();
+  auto* p = pc ? pc->Create<CommonSPopup>() : nullptr;
+  if (!p) {
+    plat::log::Error("popup '" + title + "' cannot be shown");
+    return nullptr;
+  }
+  p->Init(type, title, content, closeButtonText);
+  p->SetCallback(type, std::move(yesCallback), std::move(noCallback));
+  return p;
 }
 
 void CommonSPopup::SetCallback(PopButtonType type, Callback yesCallback, Callback noCallback) {

@@ -6,10 +6,7 @@
 #include <string>
 
 #include "outgame/popup/PopupBase.h"
-
-namespace plat::ui {
-class Text;
-}
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 
@@ -48,6 +45,12 @@ class CommonSPopup final : public CommonPopup {
   // Runs after the hide.
   void SetCallback(Callback closeCallback);
   void SetCallback(PopButtonType type, Callback yesCallback, Callback noCallback);
+
+  // Creates one through the popup controller, Init's it and sets the callbacks (`yes` is the
+  // single button's). Null, and logged, when no popup can be shown.
+  static CommonSPopup* Show(PopButtonType type, const std::string& title,
+                            const std::string& content, const std::string& closeButtonText,
+                            Callback yesCallback = {}, Callback noCallback = {});
 
   plat::ui::Button* YesButton() const { return yes_button_; }
   plat::ui::Button* NoButton() const { return no_button_; }

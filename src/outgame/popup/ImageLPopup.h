@@ -6,12 +6,7 @@
 #include <string>
 
 #include "outgame/popup/PopupBase.h"
-
-namespace plat::ui {
-class Image;
-class Text;
-struct ImageData;
-}  // namespace plat::ui
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

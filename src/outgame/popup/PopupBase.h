@@ -8,11 +8,7 @@
 #include "outgame/popup/PopupTypes.h"
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Event.h"
-
-namespace plat::ui {
-class Button;
-class Node;
-}  // namespace plat::ui
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

@@ -13,11 +13,8 @@
 #include "common/SceneSingleton.h"
 #include "outgame/popup/PopupBase.h"
 #include "outgame/popup/PopupResources.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/Node.h"
-
-namespace plat::ui {
-class Animator;
-}
 
 namespace Lark {
 

@@ -6,11 +6,8 @@
 #include <string>
 
 #include "platform/ui/Behaviour.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/Node.h"
-
-namespace plat::ui {
-class Animator;
-}
 
 namespace Lark {
 

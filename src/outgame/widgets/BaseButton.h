@@ -6,12 +6,7 @@
 #include <string>
 
 #include "outgame/widgets/BaseAnimator.h"
-
-namespace plat::ui {
-class Button;
-class Image;
-class Text;
-}  // namespace plat::ui
+#include "platform/ui/Forward.h"
 
 namespace Lark {
 

@@ -7,13 +7,8 @@
 #include <string>
 
 #include "platform/ui/Behaviour.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/Tween.h"
-
-namespace plat::ui {
-class CanvasGroup;
-class Image;
-struct ImageData;
-}  // namespace plat::ui
 
 namespace Lark {
 

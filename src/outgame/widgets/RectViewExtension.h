@@ -2,11 +2,8 @@
 // corner).
 #pragma once
 
+#include "platform/ui/Forward.h"
 #include "platform/ui/Geometry.h"
-
-namespace plat::ui {
-class Node;
-}
 
 namespace Lark {
 

@@ -7,14 +7,8 @@
 #include <string>
 
 #include "platform/ui/Behaviour.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/Geometry.h"
-
-namespace plat::ui {
-class Node;
-class Toggle;
-class Image;
-struct RectTransform;
-}  // namespace plat::ui
 
 namespace Lark {
 

@@ -9,11 +9,8 @@
 #include <string_view>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Forward.h"
 #include "platform/core/Subject.h"
-
-namespace plat {
-class Engine;
-}
 
 namespace plat::audio {
 

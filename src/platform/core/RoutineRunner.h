@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Forward.h"
 #include "platform/core/Routine.h"
 
 namespace plat {
-
-class Engine;
 
 class RoutineRunner {
  public:

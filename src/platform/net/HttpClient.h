@@ -16,11 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Forward.h"
 #include "platform/core/Subject.h"
-
-namespace plat {
-class Engine;
-}
 
 namespace plat::net {
 

@@ -10,14 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Forward.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Component.h"
-
-namespace plat {
-class Engine;
-}
 
 namespace plat::ui {
 

@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "platform/ui/Forward.h"
 #include "platform/ui/Geometry.h"
 
 namespace plat::ui {
-
-class Node;
 
 enum PointerEvent : int {
   kPointerDown = 1,

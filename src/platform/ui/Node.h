@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "platform/ui/Component.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/Geometry.h"
 
 namespace plat::ui {
-
-class World;
 
 // Where a node sits inside its parent's rectangle (y down; anchors and pivot in 0..1).
 struct RectTransform {
@@ -38,7 +37,6 @@ struct WorldTransform {
   Rect rect;  // the node's rectangle in design space
 };
 
-class Node;
 // A weak handle: empty once the node is destroyed.
 class NodeRef {
  public:

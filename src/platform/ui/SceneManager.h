@@ -9,11 +9,9 @@
 #include <string>
 
 #include "platform/core/Subject.h"
+#include "platform/ui/Forward.h"
 
 namespace plat::ui {
-
-class Node;
-class World;
 
 class SceneManager {
  public:

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-namespace plat::ui {
+#include "platform/ui/Forward.h"
 
-class Node;
-struct ImageData;
+namespace plat::ui {
 
 class ScreenCapture {
  public:

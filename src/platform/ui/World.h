@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Forward.h"
 #include "platform/core/Subject.h"
 #include "platform/ui/Node.h"
-
-namespace plat {
-class Engine;
-}
 
 namespace plat::ui {
 

@@ -13,14 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Forward.h"
 #include "platform/core/Result.h"
 #include "platform/core/Subject.h"
 #include "platform/vn/Presentation.h"
 #include "platform/vn/Scenario.h"
-
-namespace plat {
-class Engine;
-}
 
 namespace plat::vn {
 

@@ -13,16 +13,8 @@
 #include <vector>
 
 #include "platform/ui/Behaviour.h"
+#include "platform/ui/Forward.h"
 #include "platform/vn/Presentation.h"
-
-namespace plat::ui {
-class Button;
-class CanvasGroup;
-class Image;
-class Node;
-class Text;
-class Toggle;
-}  // namespace plat::ui
 
 namespace plat::vn {
 

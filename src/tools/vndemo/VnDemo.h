@@ -5,9 +5,7 @@
 
 #include <string>
 
-namespace plat::ui {
-class World;
-}
+#include "platform/ui/Forward.h"
 
 namespace Lark::vndemo {
 
