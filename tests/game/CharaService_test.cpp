@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/RulesFixture.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {

@@ -7,8 +7,9 @@
 #include <algorithm>
 
 #include "common/EventName.h"
+#include "common/Service.h"
 #include "game/CharaUtil.h"
-#include "game/RulesFixture.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "data/LarkStoreParam.h"
-#include "game/RulesFixture.h"
 #include "game/StoryUtil.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {

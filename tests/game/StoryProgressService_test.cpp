@@ -5,7 +5,7 @@
 
 #include "common/EventName.h"
 #include "common/MasterDate.h"
-#include "game/RulesFixture.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/RulesFixture.h"
 #include "platform/ui/Node.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/EventName.h"
 #include "data/LarkStoreParam.h"
-#include "game/RulesFixture.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "data/SqlConnection.h"
-#include "game/RulesFixture.h"
+#include "support/RulesFixture.h"
 
 namespace Lark::test {
 namespace {
