@@ -1,13 +1,7 @@
 // The real executables: lark --headless against lark-devserver, from a fresh data directory to
 // a ready start-up, then the database opened with the key.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlcipher/sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,44 +16,11 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
 #include "support/LoopbackServer.h"
-
-extern char** environ;
+#include "support/Processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
-// Waits for the process with a deadline; its exit code, or -1 when it had to be stopped.
-int WaitFor(pid_t pid, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  int status = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
-
-std::string ReadText(const std::string& f) {
-  std::ifstream in(f);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 long long QueryInt(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* st = nullptr;
@@ -81,29 +42,13 @@ std::string QueryText(sqlite3* db, const std::string& sql) {
   return v;
 }
 
+using larktest::ReadText;
+using larktest::Spawn;
+using larktest::WaitFor;
+
 // lark-devserver over the build's content on an ephemeral loopback port.
-struct DevServer {
-  explicit DevServer(const larktest::TempDir& dir) {
-    const std::string bin = std::string(LARK_TEST_BINARY_DIR) + "/src/";
-    fs::create_directories(dir / "state");
-    pid =
-        Spawn({bin + "lark-devserver", "--content", std::string(LARK_TEST_BINARY_DIR) + "/content",
-               "--state", dir / "state", "--port", "0", "--port-file", dir / "port"},
-              dir / "devserver.log");
-    if (pid <= 0) return;
-    for (int i = 0; i < 250 && ReadText(dir / "port").empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    port = ReadText(dir / "port");
-    while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
-  }
-  ~DevServer() { Stop(); }
-  void Stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    WaitFor(pid, 10);
-    pid = -1;
-  }
-  pid_t pid = -1;
+struct DevServer : larktest::DevServerProcess {
+  explicit DevServer(const larktest::TempDir& dir) : DevServerProcess(dir.Path()), port(Port()) {}
   std::string port;
 };
 
@@ -173,7 +118,10 @@ int PlayTitle(const larktest::TempDir& dir, const std::string& package,
                                   << "tap tapToStart\n"
                                   << "wait-for-text 準備完了 60\n"
                                   << "quit\n";
+  // Bundle loads are logged at debug level.
   std::vector<std::string> args = {std::string(LARK_TEST_BINARY_DIR) + "/src/lark",
+                                   "--log-level",
+                                   "debug",
                                    "--headless",
                                    "--data-dir",
                                    dir / "data",
