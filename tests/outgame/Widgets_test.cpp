@@ -7,10 +7,13 @@
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/RectViewExtension.h"
 #include "outgame/widgets/SmallWidgets.h"
+#include "platform/os/Device.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Templates.h"
+#include "platform/ui/World.h"
 #include "support/OutgameFixture.h"
+#include "support/TestDevice.h"
 
 namespace {
 
@@ -143,6 +146,49 @@ TEST(SafeAreaBounds, ClampsAnchorsIntoTheSafeAreaGrownUpwards) {
   EXPECT_FLOAT_EQ(t.anchor_max.y, 0.96f);
   EXPECT_FLOAT_EQ(t.anchor_min.x, 0);
   EXPECT_FLOAT_EQ(t.anchor_max.x, 1);
+}
+
+// The device says where its screen is safe; the desktop says its whole window is.
+class ScreenTest : public lark::test::OutgameFixture {
+ protected:
+  lark::test::TestDevice& Device() {
+    if (!device_) {
+      auto d = std::make_unique<lark::test::TestDevice>("/nonexistent");
+      device_ = d.get();
+      engine_->Install<plat::os::Device>(std::move(d));
+    }
+    return *device_;
+  }
+
+ private:
+  lark::test::TestDevice* device_ = nullptr;
+};
+
+TEST_F(ScreenTest, SafeAreaBoundsKeepsOutOfTheNotchAndTheHomeBar) {
+  Device().screen = {1000, 2000, 0, 200, 1000, 1720};
+  auto& v = AddView(R"({"name": "safe", "rect": {"anchor": "stretch"},
+                        "components": [{"type": "SafeAreaBounds"}]})");
+  EXPECT_FLOAT_EQ(v.Transform().anchor_min.y, 0.075f) << "(200 - 50) / 2000";
+  EXPECT_FLOAT_EQ(v.Transform().anchor_max.y, 0.96f) << "1920 / 2000";
+}
+
+TEST_F(ScreenTest, WideScreenResizeWidensTheWorldOnATabletWhileItLives) {
+  Device().screen = {1536, 2048, 0, 0, 1536, 2048};
+  world_->FitToOutput({1536, 2048});
+  EXPECT_FLOAT_EQ(world_->ScreenSize().y, 1000) << "matching the width, 750 wide";
+  auto& v = AddView(R"({"name": "wide", "rect": {"anchor": "stretch"},
+                        "components": [{"type": "WideScreenResize"}]})");
+  EXPECT_FLOAT_EQ(v.Get<Lark::WideScreenResize>()->MatchWidthOrHeight(), 1);
+  EXPECT_FLOAT_EQ(world_->ScreenSize().y, 1334);
+  EXPECT_NEAR(world_->ScreenSize().x, 1000.5f, 0.1f);
+  Node::Destroy(&v);
+  Frames(1);
+  EXPECT_FLOAT_EQ(world_->ScreenSize().y, 1000);
+
+  Device().screen = {1080, 1920, 0, 0, 1080, 1920};  // 9:16: nothing changes
+  auto& phone = AddView(R"({"name": "wide", "rect": {"anchor": "stretch"},
+                            "components": [{"type": "WideScreenResize"}]})");
+  EXPECT_FLOAT_EQ(phone.Get<Lark::WideScreenResize>()->MatchWidthOrHeight(), 0);
 }
 
 TEST(RectViewExtension, VerticalVisibility) {

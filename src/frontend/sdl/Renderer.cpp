@@ -96,10 +96,12 @@ void Renderer::Draw(World& world, const Node* above) {
 
 std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above, int shrink) {
   shrink = std::clamp(shrink, 1, 16);
-  const int w = static_cast<int>(kDesignWidth) / shrink,
-            h = static_cast<int>(kDesignHeight) / shrink;
-  if (!SDL_RenderTargetSupported(sdl_)) return nullptr;
-  if (capture_target_ && capture_shrink_ != shrink) {
+  const int w = static_cast<int>(world.ScreenSize().x) / shrink,
+            h = static_cast<int>(world.ScreenSize().y) / shrink;
+  if (!SDL_RenderTargetSupported(sdl_) || w <= 0 || h <= 0) return nullptr;
+  int tw = 0, th = 0;
+  if (capture_target_) SDL_QueryTexture(capture_target_, nullptr, nullptr, &tw, &th);
+  if (capture_target_ && (capture_shrink_ != shrink || tw != w || th != h)) {
     SDL_DestroyTexture(capture_target_);
     capture_target_ = nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 
 #include "frontend/sdl/FrameDriver.h"
@@ -9,6 +10,7 @@
 #include "frontend/sdl/TextEngine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/os/Device.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/World.h"
 
@@ -56,6 +58,7 @@ class WindowDriver final : public FrameDriver {
   // mouse, plays.
   void Frame() override {
     Pump(false);
+    FitScreen();
     Step();
     renderer_.Draw(GetWorld());
     SDL_RenderPresent(sdl_);
@@ -89,6 +92,7 @@ class WindowDriver final : public FrameDriver {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!GetEngine().QuitRequested()) {
       Pump(true);
+      FitScreen();
       Uint64 now = SDL_GetPerformanceCounter();
       double dt = static_cast<double>(now - last) / freq;
       last = now;
@@ -103,6 +107,23 @@ class WindowDriver final : public FrameDriver {
   }
 
  private:
+  // The design space takes the window's shape (as the world's match says) and the device
+  // reports the window as its screen, all of it safe.
+  void FitScreen() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    GetWorld().FitToOutput({static_cast<float>(w), static_cast<float>(h)});
+    if (auto* device = dynamic_cast<plat::os::DesktopDevice*>(plat::os::Current()))
+      device->SetScreen(w, h);
+    const plat::ui::Vec2 s = GetWorld().ScreenSize();
+    const int lw = static_cast<int>(std::lround(s.x)), lh = static_cast<int>(std::lround(s.y));
+    if (lw != logical_w_ || lh != logical_h_) {
+      SDL_RenderSetLogicalSize(sdl_, lw, lh);
+      logical_w_ = lw;
+      logical_h_ = lh;
+    }
+  }
+
   // `player_input`: mouse and keys reach the game (a script brings its own input instead).
   void Pump(bool player_input) {
     plat::ui::World& world = GetWorld();
@@ -157,6 +178,7 @@ class WindowDriver final : public FrameDriver {
 
   SDL_Renderer* sdl_;
   Renderer renderer_;
+  int logical_w_ = 0, logical_h_ = 0;
 };
 }  // namespace
 
@@ -181,8 +203,6 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world, const ScriptRun& scr
     plat::log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
     return 1;
   }
-  SDL_RenderSetLogicalSize(sdl_renderer.get(), static_cast<int>(plat::ui::kDesignWidth),
-                           static_cast<int>(plat::ui::kDesignHeight));
   auto text = TextEngine::Open();
   if (!text) {
     plat::log::Error(text.error());

@@ -253,6 +253,19 @@ void World::OnPause(bool paused) {
 
 // ---- layout ----
 
+void World::FitToOutput(Vec2 out) {
+  if (out.x <= 0 || out.y <= 0) return;
+  output_ = out;
+  const float sw = std::log(out.x / kDesignWidth), sh = std::log(out.y / kDesignHeight);
+  const float scale = std::exp(sw + (sh - sw) * match_);
+  screen_ = {out.x / scale, out.y / scale};
+}
+
+void World::SetMatchWidthOrHeight(float match) {
+  match_ = std::clamp(match, 0.f, 1.f);
+  if (output_.x > 0) FitToOutput(output_);
+}
+
 namespace {
 float TextHeight(TextMeasurer* m, const Text& t, float width) {
   if (m) {
