@@ -32,6 +32,7 @@ struct Options {
   bool window = false;
   bool dump_tree = false;
   bool demo = false;
+  std::string demo_scene = "Demo";
   std::string script;
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
@@ -89,6 +90,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   cli.Value("--package-dir", "DIR", "the installed package's files (default: the build's)",
             o.package_dir);
   cli.Flag("--demo", "open the widget demo (popups, sounds) instead of the game", o.demo);
+  cli.Custom("--demo-scene", "NAME", "open a demo scene: Demo, or DemoCharacters (the brothers)",
+             [&o](const std::string& v) {
+               if (v != "Demo" && v != "DemoCharacters") return "Demo or DemoCharacters expected";
+               o.demo = true;
+               o.demo_scene = v;
+               return "";
+             });
   cli.Value("--story", "LABEL", "play one scenario label of content/scenario (below)", o.story);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
@@ -207,7 +215,7 @@ int main(int argc, char** argv) {
   if (demo) {
     lark::demo::Register();
     lark::vndemo::Register(world, scenario_dir, opt.story);
-    if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
+    if (!world.Scenes().LoadNow(opt.story.empty() ? opt.demo_scene : "VnDemo")) return 1;
   } else {
     Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});
     if (!Lark::LoadLaunchScene(engine)) return 1;

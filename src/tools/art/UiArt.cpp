@@ -212,6 +212,13 @@ std::vector<SlicedPicture> SlicedPictures() {
     c.Circle(20, 20, 15, pal::kWhite);
     out.push_back({"Images/UI/dot", std::move(c), 0});
   }
+  {  // A slider's knob.
+    Canvas c(64, 64);
+    c.Shadow(Path::Ellipse(32, 34, 24, 24), 0, 3, 5, Rgba{0, 0, 0, 90});
+    c.Circle(32, 32, 24, Paint::Linear({0, 8}, pal::kWhite, {0, 56}, Rgba::Hex("#efe6db")));
+    c.Ring(32, 32, 23, 3, Rgba::Hex("#e0cfc0"));
+    out.push_back({"Images/UI/knob", std::move(c), 0});
+  }
   {  // The thin ornament under a popup's title.
     Canvas c(240, 16);
     c.RoundRect(0, 4, 240, 8, 4,
