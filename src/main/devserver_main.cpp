@@ -41,13 +41,9 @@ int main(int argc, char** argv) {
                "empty           send an empty body",
                "corrupt         flip one byte in the middle of the body",
                "reset           announce the body, then drop the connection"});
-  switch (cli.Parse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
-    case Lark::cli::Options::Outcome::Help:
-      return 0;
-    case Lark::cli::Options::Outcome::Error:
-      return 2;
-    case Lark::cli::Options::Outcome::Run:
-      break;
+  if (auto code =
+          cli.ParseOrExit(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
+    return *code;
   }
   auto fail = [](const std::string& why) {
     std::cerr << "lark-devserver: " << why << " (lark-devserver --help lists the options)\n";

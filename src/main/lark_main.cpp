@@ -125,14 +125,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   cli.Section("story labels (--story)",
               {"prologue, prologue_top, and {brother}_c{chapter}_s{scene}: brother 1-6, "
                "chapter 1-9, scene 1-5 (1_c1_s1 is ren's first scene)"});
-  std::vector<std::string> args(argv + 1, argv + argc);
-  switch (cli.Parse(args, std::cout, std::cerr)) {
-    case Lark::cli::Options::Outcome::Help:
-      return 0;
-    case Lark::cli::Options::Outcome::Error:
-      return 2;
-    case Lark::cli::Options::Outcome::Run:
-      break;
+  if (auto code =
+          cli.ParseOrExit(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
+    return code;
   }
   if (o.window && o.headless) {
     std::cerr << "lark: --window and --headless exclude each other\n";

@@ -90,15 +90,7 @@ std::optional<int> Check(const Command& c, const std::vector<std::string>& args)
     }
   }
   if (c.positional) cli.Positional(c.positional, c.positional_help, positional);
-  switch (cli.Parse(args, std::cout, std::cerr)) {
-    case Lark::cli::Options::Outcome::Help:
-      return 0;
-    case Lark::cli::Options::Outcome::Error:
-      return 2;
-    case Lark::cli::Options::Outcome::Run:
-      return std::nullopt;
-  }
-  return 2;
+  return cli.ParseOrExit(args, std::cout, std::cerr);
 }
 
 }  // namespace

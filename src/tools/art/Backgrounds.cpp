@@ -1,5 +1,6 @@
 #include "tools/art/Backgrounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/art/ArtKit.h"
@@ -556,40 +557,24 @@ Canvas Seaside() {
 }  // namespace
 
 Canvas StoryBackground(int n) {
-  switch (n) {
-    case 1:
-      return HouseScene(false);
-    case 2:
-      return LivingRoom();
-    case 3:
-      return Street();
-    case 4:
-      return Park();
-    case 5:
-      return HouseScene(true);
-    case 6:
-      return Kitchen();
-    case 7:
-      return NightTown();
-    case 8:
-      return BrothersRoom();
-    case 9:
-      return Station();
-    case 10:
-      return Cafe();
-    case 11:
-      return Classroom();
-    case 12:
-      return Riverbank();
-    case 13:
-      return Stage();
-    case 14:
-      return ShoppingStreet();
-    case 15:
-      return Rooftop();
-    default:
-      return Seaside();
-  }
+  using Draw = Canvas (*)();
+  static const Draw kScenes[kStoryBackgrounds] = {[] { return HouseScene(false); },
+                                                  LivingRoom,
+                                                  Street,
+                                                  Park,
+                                                  [] { return HouseScene(true); },
+                                                  Kitchen,
+                                                  NightTown,
+                                                  BrothersRoom,
+                                                  Station,
+                                                  Cafe,
+                                                  Classroom,
+                                                  Riverbank,
+                                                  Stage,
+                                                  ShoppingStreet,
+                                                  Rooftop,
+                                                  Seaside};
+  return kScenes[std::clamp(n, 1, kStoryBackgrounds) - 1]();
 }
 
 Canvas Panorama(int period) {

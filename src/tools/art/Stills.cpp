@@ -57,6 +57,16 @@ void Confetti(Canvas& c, uint32_t seed) {
   }
 }
 
+// A plate of food, `w` its half width.
+void Dish(Canvas& c, float x, float y, float w, Rgba food) {
+  c.Shadow(Path::Ellipse(x, y + 10, w, w * 0.26f), 0, 10, 14, Rgba{0, 0, 0, 85});
+  c.Ellipse(x, y, w, w * 0.26f, pal::kWhite);
+  c.Ellipse(x, y - 6, w * 0.7f, w * 0.16f, Rgba::Hex("#f0e6d8"));
+  c.Ellipse(x, y - 12, w * 0.45f, w * 0.12f, food);
+  c.Circle(x - w * 0.22f, y - 18, w * 0.09f, Rgba::Hex("#8cc879"));
+  c.Circle(x + w * 0.22f, y - 16, w * 0.08f, Rgba::Hex("#ffc94d"));
+}
+
 void DiningTable(Canvas& c, float y) {
   c.Shadow(Path::RoundRect(40, y, 670, 60, 20), 0, 16, 20, Rgba{0, 0, 0, 80});
   c.RoundRect(40, y, 670, 60, 20,
@@ -92,11 +102,7 @@ plat::Result<Canvas> Neet(int b) {
       Canvas c = StoryBackground(6);
       Evening(c);
       LARK_TRY_FIGURE(Figure(c, 2, 400, 1290, 0.88f, {2, 2, 2, "Happy"}));
-      c.Shadow(Path::Ellipse(200, 1120, 120, 30), 0, 10, 14, Rgba{0, 0, 0, 80});
-      c.Ellipse(200, 1110, 120, 30, pal::kWhite);
-      c.Ellipse(200, 1104, 90, 18, Rgba::Hex("#ffb36b"));
-      c.Circle(170, 1098, 14, Rgba::Hex("#8cc879"));
-      c.Circle(226, 1100, 12, Rgba::Hex("#ee7e6a"));
+      Dish(c, 200, 1110, 120, Rgba::Hex("#ffb36b"));
       Sparkles(c, 10, 21, Rgba::Hex("#fff3c4"), 300, 900);
       Vignette(c, 0.3f);
       return c;
@@ -211,12 +217,7 @@ plat::Result<Canvas> Star(int b) {
       c.Shadow(hat, 0, 6, 10, Rgba{0, 0, 0, 60});
       c.Fill(hat, Paint::Linear({0, hy - 110}, pal::kWhite, {0, hy + 70}, Rgba::Hex("#e8e4de")));
       // The dish he is proud of.
-      c.Shadow(Path::Ellipse(375, 1140, 170, 44), 0, 12, 16, Rgba{0, 0, 0, 90});
-      c.Ellipse(375, 1130, 170, 44, pal::kWhite);
-      c.Ellipse(375, 1124, 120, 28, Rgba::Hex("#f0e6d8"));
-      c.Ellipse(375, 1116, 70, 20, Rgba::Hex("#d9604e"));
-      c.Circle(340, 1108, 12, Rgba::Hex("#8cc879"));
-      c.Circle(410, 1110, 10, Rgba::Hex("#ffc94d"));
+      Dish(c, 375, 1130, 170, Rgba::Hex("#d9604e"));
       Sparkles(c, 14, 22, Rgba::Hex("#fff3c4"), 200, 1100);
       Vignette(c, 0.3f);
       return c;

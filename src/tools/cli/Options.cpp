@@ -104,6 +104,19 @@ Options::Outcome Options::Parse(const std::vector<std::string>& args, std::ostre
   return Outcome::Run;
 }
 
+std::optional<int> Options::ParseOrExit(const std::vector<std::string>& args, std::ostream& out,
+                                        std::ostream& err) const {
+  switch (Parse(args, out, err)) {
+    case Outcome::Help:
+      return 0;
+    case Outcome::Error:
+      return 2;
+    case Outcome::Run:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::string Options::Help() const {
   std::ostringstream o;
   o << "usage: " << program_ << " " << usage_ << "\n";

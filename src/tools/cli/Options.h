@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class Options {
   void Section(std::string title, std::vector<std::string> lines);
 
   Outcome Parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) const;
+  // Parse for a program's main: the exit code when it should stop here (0 after the help, 2
+  // after an error), nothing when it should run.
+  std::optional<int> ParseOrExit(const std::vector<std::string>& args, std::ostream& out,
+                                 std::ostream& err) const;
   std::string Help() const;
   const std::string& Program() const { return program_; }
 
