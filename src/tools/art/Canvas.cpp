@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include "platform/os/SystemFont.h"
@@ -633,9 +634,15 @@ Fonts& TheFonts() {
   static Fonts fonts;
   return fonts;
 }
+// The font library is not safe from several threads: pictures drawn side by side take turns.
+std::mutex& FontLock() {
+  static std::mutex m;
+  return m;
+}
 
 // The coverage of the rendered letters as a canvas of white.
 plat::Result<Canvas> Letters(const std::string& text, int size, bool bold, int outline) {
+  std::lock_guard lock(FontLock());
   TTF_Font* f = TheFonts().Get(size, bold, outline);
   if (!f) return plat::Fail(TheFonts().problem);
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -674,6 +681,7 @@ Canvas Colour(const Canvas& mask, const Paint& paint, int ox, int oy) {
 
 plat::Result<std::pair<int, int>> Canvas::MeasureText(const std::string& text,
                                                       const TextStyle& st) {
+  std::lock_guard lock(FontLock());
   TTF_Font* f = TheFonts().Get(static_cast<int>(std::lround(st.size)), st.bold, 0);
   if (!f) return plat::Fail(TheFonts().problem);
   int w = 0, h = 0;

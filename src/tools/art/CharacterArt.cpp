@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace Lark::art {
@@ -320,7 +321,10 @@ struct Figure {
 };
 
 plat::Result<const Figure*> FigureOf(const CharacterSpec& s) {
+  // Pictures drawn side by side share the figures; each is made once, under the lock.
+  static std::mutex lock;
   static std::map<std::string, Figure> figures;
+  std::lock_guard guard(lock);
   if (auto it = figures.find(s.id); it != figures.end()) return &it->second;
   Figure f;
   for (auto& p : Parts(s)) f.pictures[p.name] = std::move(p.canvas.Image());

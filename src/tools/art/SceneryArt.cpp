@@ -1,7 +1,11 @@
 #include "tools/art/SceneryArt.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "tools/art/ArtKit.h"
 #include "tools/art/Backgrounds.h"
@@ -28,6 +32,40 @@ class Writer {
     if (!c) return plat::Fail(path + ": " + c.error());
     return Png(path, *c);
   }
+  // Drawn later, side by side with the other large pictures (Run).
+  void Later(std::string path, std::function<plat::Result<Canvas>()> draw) {
+    jobs_.push_back({std::move(path), std::move(draw)});
+  }
+  // Draws and writes every picture given to Later, on as many threads as the machine has (up to
+  // eight); `written` keeps the order they were given in.
+  plat::Result<void> Run() {
+    const size_t n = jobs_.size();
+    std::vector<std::string> problems(n);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next++) < n;) {
+        auto& job = jobs_[i];
+        plat::Result<void> r = Dir(job.path);
+        if (r) {
+          auto picture = job.draw();
+          r = picture ? picture->Save(root_ + "/" + job.path + ".png")
+                      : plat::Result<void>(plat::Fail(job.path + ": " + picture.error()));
+        }
+        if (!r) problems[i] = r.error();
+      }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (size_t i = 0; i < n; ++i) {
+      if (!problems[i].empty()) return plat::Fail(problems[i]);
+      written_.push_back(jobs_[i].path);
+    }
+    jobs_.clear();
+    return {};
+  }
   plat::Result<void> Text(const std::string& path, const std::string& ext, const std::string& s) {
     if (auto r = Dir(path); !r) return r;
     std::ofstream out(root_ + "/" + path + ext, std::ios::binary | std::ios::trunc);
@@ -46,8 +84,13 @@ class Writer {
     if (ec) return plat::Fail(path + ": " + ec.message());
     return {};
   }
+  struct Job {
+    std::string path;
+    std::function<plat::Result<Canvas>()> draw;
+  };
   std::string root_;
   std::vector<std::string>& written_;
+  std::vector<Job> jobs_;
 };
 
 #define LARK_TRY(expr)                    \
@@ -69,26 +112,26 @@ plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string
   using namespace kit;
   Writer w(root, written);
   for (int n = 1; n <= kStoryBackgrounds; ++n)
-    LARK_TRY(w.Png("larkStory/Texture/BG/bg_story_" + Two(n), StoryBackground(n)));
+    w.Later("larkStory/Texture/BG/bg_story_" + Two(n), [n] { return StoryBackground(n); });
   // Home panorama by time of day, and the materials that show it repeating.
   for (int p = 0; p < 3; ++p) {
     std::string name = "BG_Home_" + Two(p + 1);
-    LARK_TRY(w.Png("Texture/" + name, Panorama(p)));
+    w.Later("Texture/" + name, [p] { return Panorama(p); });
     LARK_TRY(w.Text("Materials/" + name, ".json",
                     "{\"mainTexture\": \"Texture/" + name + "\", \"wrap\": \"repeat\"}\n"));
   }
   for (int b = 1; b <= 6; ++b) {
     for (int e = 1; e <= 2; ++e)
-      LARK_TRY(w.Png(
-          "larkStory/Texture/Event/still_chara0" + std::to_string(b) + "_" + std::to_string(e),
-          Still(b, e)));
+      w.Later("larkStory/Texture/Event/still_chara0" + std::to_string(b) + "_" + std::to_string(e),
+              [b, e] { return Still(b, e); });
   }
-  for (int n = 1; n <= 6; ++n) LARK_TRY(w.Png("larkStory/Texture/Cutin/cutin_" + Two(n), Cutin(n)));
+  for (int n = 1; n <= 6; ++n)
+    w.Later("larkStory/Texture/Cutin/cutin_" + Two(n), [n] { return Cutin(n); });
 
   LARK_TRY(w.Png("Images/Launch/logo", Logo(600, 300)));
   LARK_TRY(w.Png("Images/Common/logo_small", Logo(300, 150)));
-  LARK_TRY(w.Png("Images/Launch/title_bg", TitleBackground()));
-  LARK_TRY(w.Png("Images/Launch/loading_bg", LoadingBackground()));
+  w.Later("Images/Launch/title_bg", [] { return TitleBackground(); });
+  w.Later("Images/Launch/loading_bg", [] { return plat::Result<Canvas>(LoadingBackground()); });
 
   for (int i = 1; i <= 6; ++i) {
     Rgba col = BrotherColor(i);
@@ -164,7 +207,7 @@ plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string
   for (int n = 1; n <= 3; ++n) LARK_TRY(w.Png("Images/Banner/banner_" + Two(n), Banner(n)));
   LARK_TRY(w.Png("Images/Introduction/introduce_app", Introduction()));
   LARK_TRY(w.Png("Images/Announce/announce_01", Announcement()));
-  return {};
+  return w.Run();
 }
 
 }  // namespace Lark::art
