@@ -74,7 +74,7 @@ plat::Result<Canvas> TitleBackground() {
     int b = order[k];
     Expression e{k % 3 == 0 ? 2 : 1, k % 2 ? 1 : 2, k == 2 ? 2 : (k == 3 ? 3 : 1), "Breath"};
     float scale = (b == 1 ? 0.44f : 0.4f) - (b >= 5 ? 0.02f : 0);
-    if (auto r = DrawFigure(Characters()[static_cast<size_t>(b - 1)], c, xs[k], 1180 - (k % 2) * 14,
+    if (auto r = DrawFigure(Characters()[static_cast<size_t>(b - 1)], c, xs[k], 1130 - (k % 2) * 14,
                             scale, e, k >= 3);
         !r) {
       return plat::Fail(r.error());
@@ -221,10 +221,12 @@ std::vector<SlicedPicture> SlicedPictures() {
   }
   {  // The thin ornament under a popup's title.
     Canvas c(240, 16);
-    c.RoundRect(0, 4, 240, 8, 4,
+    // Fading in towards a little star in the middle and out again.
+    c.RoundRect(0, 5, 120, 6, 3,
                 Paint::Linear({0, 0}, pal::kWhite.WithAlpha(0), {120, 0}, pal::kWhite));
-    c.RoundRect(0, 4, 120, 8, 4,
-                Paint::Linear({0, 0}, pal::kWhite.WithAlpha(0), {120, 0}, pal::kWhite));
+    c.RoundRect(120, 5, 120, 6, 3,
+                Paint::Linear({120, 0}, pal::kWhite, {240, 0}, pal::kWhite.WithAlpha(0)));
+    c.Fill(Path::Star(120, 8, 8, 3.5f, 4), pal::kWhite);
     out.push_back({"Images/UI/ornament", std::move(c), 0});
   }
   {  // The story's message window and name plate, cream with a warm border.
