@@ -154,9 +154,15 @@ plat::ui::Node* StartupFixture::Find(const std::string& path) {
 }
 
 bool StartupFixture::Press(const std::string& name) {
-  auto* n = Find(name);
-  if (!n || !n->ActiveInHierarchy()) return false;
-  auto* b = n->Get<plat::ui::Button>();
+  plat::ui::Button* b = nullptr;
+  // As a player would, it waits the moment a popup takes to open.
+  Pump(
+      [&] {
+        auto* n = Find(name);
+        b = n && n->ActiveInHierarchy() ? n->Get<plat::ui::Button>() : nullptr;
+        return b && b->IsInteractable();
+      },
+      1.0);
   if (!b || !b->IsInteractable()) return false;
   b->Press();
   return true;

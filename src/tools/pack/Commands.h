@@ -7,9 +7,21 @@
 
 namespace Lark::pack {
 
+// What `lark-pack COMMAND --help` says of an option, and how lark-pack checks the arguments
+// before the command sees them (an unknown option or a missing value is named, exit 2).
+struct CommandOption {
+  const char* name;   // "--out"
+  const char* value;  // "DIR", or "" for a flag
+  const char* help;
+};
+
 struct Command {
   const char* name;
-  const char* usage;
+  const char* usage;    // the arguments after the name
+  const char* summary;  // what the command makes
+  std::vector<CommandOption> options;
+  const char* positional;  // "OUT", or nullptr when it takes none
+  const char* positional_help;
   int (*run)(const std::vector<std::string>& args);
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
+#include "platform/vn/Scenario.h"
 #include "platform/vn/ScenarioEngine.h"
 #include "platform/vn/StoryView.h"
 
@@ -92,6 +93,26 @@ void Register(plat::ui::World& world, std::string scenario_dir, std::string labe
     root->AddComponent(std::make_unique<Director>(dir, label));
     return root;
   });
+}
+
+plat::Result<std::vector<std::string>> Labels(const std::string& scenario_dir) {
+  plat::res::FolderSource folder(scenario_dir);
+  std::vector<plat::vn::Diagnostic> problems;
+  auto set = plat::vn::ReadScenarioSet(
+      "index.tsv",
+      [&folder](const std::string& path) -> std::optional<std::string> {
+        auto bytes = folder.Read(path, plat::res::AssetType::Text);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+      },
+      problems);
+  auto loaded = plat::vn::LoadScenario(set, {&StandIn});
+  problems.insert(problems.end(), loaded.problems.begin(), loaded.problems.end());
+  if (!problems.empty() || !loaded.scenario) {
+    return plat::Fail("the scenario set in " + scenario_dir + " does not load: " +
+                      (problems.empty() ? std::string("no sheets") : problems.front().ToString()));
+  }
+  return loaded.scenario->label_names;
 }
 
 }  // namespace Lark::vndemo

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/ui/Forward.h"
 
 namespace Lark::vndemo {
 
 // Registers the scene "VnDemo", which plays `label` from the scenario set in `scenario_dir`.
 void Register(plat::ui::World& world, std::string scenario_dir, std::string label);
+
+// The labels of the scenario set in `scenario_dir`, in the order its sheets give them; fails
+// when the set does not load.
+plat::Result<std::vector<std::string>> Labels(const std::string& scenario_dir);
 
 }  // namespace Lark::vndemo
