@@ -35,13 +35,14 @@ struct Options {
   std::string package_dir;     // empty: the build's package folder
   std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
-  std::string story;  // a scenario label to play instead of the demo scene
+  std::string story;   // a scenario label to play instead of the demo scene
+  bool watch = false;  // reload the scenario sheets when a writer saves one
 };
 
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
                "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
-               "            [--package-dir DIR] [--demo] [--story LABEL]\n"
+               "            [--package-dir DIR] [--demo] [--story LABEL [--watch]]\n"
                "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
@@ -61,6 +62,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a[i] == "--demo") {
       o.demo = true;
+    } else if (a[i] == "--watch") {
+      o.watch = true;
     } else if (a[i] == "--dump-tree") {
       o.dump_tree = true;
     } else if (a[i] == "--script") {
@@ -153,8 +156,8 @@ int main(int argc, char** argv) {
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
   if (demo) {
     lark::demo::Register();
-    lark::vndemo::Register(world, std::string(lark::build::kSourceDir) + "/content/scenario",
-                           opt.story);
+    lark::vndemo::Register(world, {std::string(lark::build::kSourceDir) + "/content/scenario",
+                                   opt.story, opt.watch, folders});
     if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
     Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});

@@ -4,9 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/TextEngine.h"
 #include "tools/pack/Commands.h"
+#include "tools/vnlint/Lint.h"
 
 namespace {
+
+// Pages are measured in the game's own font when the machine has it.
+int Lint(const std::vector<std::string>& args) {
+  auto font = lark::frontend::TextEngine::Open();
+  return lark::pack::RunLint(args, font ? font.value().get() : nullptr);
+}
 
 const lark::pack::Command kCommands[] = {
     {"datafile", "datafile OUT   the packaged data file with the build keys",
@@ -17,9 +25,11 @@ const lark::pack::Command kCommands[] = {
      lark::pack::MasterCommand},
     {"bundles", "bundles ...   resource folders -> scrambled bundles and manifests",
      lark::pack::RunBundles},
-    {"lint", "lint SCENARIO_DIR [--resources DIR]... [--list-assets]   check a scenario set",
-     lark::pack::RunLint},
-    {"sounds", "sounds OUTDIR  placeholder sounds for every sound name", lark::pack::Sounds},
+    {"lint", "lint SCENARIO_DIR [--resources DIR]... [--list-assets]   check a scenario set", Lint},
+    {"sounds",
+     "sounds OUTDIR [--scenario DIR]   placeholder BGM, SE and a voice for every voice the "
+     "scenario set names",
+     lark::pack::Sounds},
 };
 
 int Usage() {

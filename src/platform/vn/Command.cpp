@@ -106,7 +106,11 @@ std::string RowReader::AssetIn(Column column, res::AssetType type) {
   if (cell.empty()) return {};
   std::string path = StripExtension(cell);
   if (!res::IsSafeRelativePath(path)) {
-    Fail(column, "'" + cell + "' is not a resource path (letters, digits, '_', '-', '/')");
+    bool climbs = ("/" + path + "/").find("/../") != std::string::npos;
+    Fail(column, "'" + cell + "' is not a resource path" +
+                     (climbs ? ": '..' would leave the resource folder (name it from there, as "
+                               "larkStory/Texture/BG/bg_story_01)"
+                             : " (letters, digits, '_', '-', '/')"));
     return {};
   }
   assets.push_back({path, type, sheet_.name, row_.line, column,
