@@ -12,6 +12,7 @@ namespace lark::sounds {
 struct Placeholder {
   std::string path;  // resource path without extension, "larkStory/Sound/SE/button"
   std::vector<uint8_t> wav;
+  bool operator==(const Placeholder&) const = default;
 };
 
 // The BGM and SE, and a voice for each of `voices` (resource paths, as a set names them).

@@ -89,7 +89,7 @@ std::vector<uint8_t> MakeVoice(const std::string& path) {
   const std::string speaker = SpeakerOf(path);
   if (speaker == "koro") return Bark(rng);
   const Register r = RegisterOf(speaker);
-  const int syllables = 3 + static_cast<int>(rng.Next() % 4);
+  const int syllables = 3 + static_cast<int>(rng.Next() % 3);
   const double step = 1.0 / r.tempo;
   Buffer b(kRate, syllables * step + 0.15, false);
   // A line rises, falls or asks; each syllable somewhere on that line.

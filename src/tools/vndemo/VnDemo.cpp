@@ -73,7 +73,9 @@ class Motion final : public plat::vn::Command {
       return;
     }
     auto* anim = graphics.front()->Animation();
-    const std::string id = pack::CharacterAssetId(key_);
+    // The game falls back on the eldest brother's animations for a key it does not know.
+    std::string id = pack::CharacterAssetId(key_);
+    if (id.empty()) id = "chara01";
     using plat::skel::Playback;
     if (layer_ == "Skin") {
       Report(anim->GetSkeleton().SetSkin(motion_ == "default" ? "default" : id + "_" + motion_));

@@ -68,7 +68,7 @@ std::string CharacterAssetId(const std::string& key) {
   for (const auto& b : brothers) {
     if (key == b[0] || key == std::string(b[0]) + "_2" || key == b[1] || key == b[2]) return b[2];
   }
-  return "chara01";
+  return "";
 }
 
 std::string MotionCatalogue::SkeletonPath(const std::string& asset_id) {
@@ -148,6 +148,15 @@ void CheckMotions(const std::vector<plat::vn::Sheet>& sheets, const MotionCatalo
       if (key.empty() || layer.empty() || motion.empty()) continue;  // told when the set loads
       const std::string id = CharacterAssetId(key);
       auto fail = [&](Column c, std::string m) { out.errors.push_back(At(sheet, row, c, m)); };
+      if (id.empty()) {
+        if (told_missing.insert(key).second) {
+          fail(Column::Arg1, "'" + key +
+                                 "' is not a character the game knows, so it would play "
+                                 "ren's motions (name him by his key: ren, sho, tai, "
+                                 "yuu, mei, aki, hana, goro)");
+        }
+        continue;
+      }
       if (layer == "Sweat") {
         if (motion != "1" && motion != "sweat" && motion != "0" && motion != "sweatOff") {
           fail(Column::Arg3, "'" + motion +

@@ -11,8 +11,8 @@
 namespace lark::pack {
 
 // The asset ID a character key names, as the game turns a CharaMotion's key into one:
-// "ren" (and "ren_2", "Renmaru", "chara01") -> "chara01", "hana" -> "charaSub_01"; any other
-// key falls back to "chara01".
+// "ren" (and "ren_2", "Renmaru", "chara01") -> "chara01", "hana" -> "charaSub_01". The game
+// takes "chara01" for any other key; here that is an empty ID.
 std::string CharacterAssetId(const std::string& key);
 
 class MotionCatalogue {

@@ -156,6 +156,11 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
        {"motion_picture:4:2 (Arg1): 'yuu' is shown as the picture Images/Common/charaImg_04, which "
         "has no motions (show him as his animated character, "
         "larkStory/Texture/Character/4_yuu_1)"}},
+      {"stranger",
+       "Command|Arg1|Arg2|Arg3\n*stranger\nChara|kai|larkStory/Texture/Character/7_kai_1\n"
+       "CharaMotion|kai|All|Jump\n",
+       {"stranger:4:2 (Arg1): 'kai' is not a character the game knows, so it would play ren's "
+        "motions (name him by his key: ren, sho, tai, yuu, mei, aki, hana, goro)"}},
       {"no_skeleton",
        "Command|Arg1|Arg2|Arg3\n*no_skeleton\nCharaMotion|koro|All|Jump\n",
        {"no_skeleton:3:2 (Arg1): 'koro' has no skeleton "
