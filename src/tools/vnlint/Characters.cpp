@@ -1,5 +1,6 @@
 // Encoding and stray characters in cells.
 #include <cstdio>
+#include <regex>
 
 #include "tools/vnlint/Checks.h"
 
@@ -89,6 +90,14 @@ plat::vn::Diagnostic At(const plat::vn::Sheet& sheet, const plat::vn::Row& row, 
                         std::string message) {
   return {sheet.name, row.line, sheet.column_number[static_cast<size_t>(column)],
           plat::vn::ColumnName(column), std::move(message)};
+}
+
+std::optional<Scene> SceneOf(const std::string& label) {
+  static const std::regex re("([1-6])_c([1-9])_s([1-5])(_.*)?");
+  std::smatch m;
+  if (!std::regex_match(label, m, re)) return std::nullopt;
+  return Scene{m[1].str() + "_c" + m[2].str() + "_s" + m[3].str(), std::stoi(m[1].str()),
+               std::stoi(m[2].str()), std::stoi(m[3].str())};
 }
 
 bool IsNote(const plat::vn::Row& row) {

@@ -3,6 +3,7 @@
 // loop with nothing to read, a motion the brother's skeleton lacks, a page that overflows).
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -52,5 +53,16 @@ void CheckPages(const std::vector<plat::vn::Sheet>& sheets, const plat::vn::Para
 
 // True for a comment row ("// …"), which the engine skips.
 bool IsNote(const plat::vn::Row& row);
+
+// "3_c2_s5" and the labels of its branches ("3_c2_s5_yes") name the brother, chapter and scene.
+struct Scene {
+  std::string label;
+  int brother = 0, chapter = 0, scene = 0;
+};
+std::optional<Scene> SceneOf(const std::string& label);
+
+// Voices named after another speaker or another scene than the line's, and one voice on two
+// lines (warnings: the placeholder plays, but the recording would go to the wrong line).
+void CheckVoices(const std::vector<plat::vn::Sheet>& sheets, Findings& out);
 
 }  // namespace lark::pack

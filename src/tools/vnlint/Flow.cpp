@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <regex>
 
 #include "platform/vn/Params.h"
 #include "tools/vnlint/Checks.h"
@@ -78,20 +77,6 @@ void CheckChoices(const Sheet& sheet, Findings& out) {
     }
   }
   if (open) unclosed();
-}
-
-// "3_c2_s5" and the labels of its branches ("3_c2_s5_yes") name the brother and chapter.
-struct Scene {
-  std::string label;
-  int brother = 0, chapter = 0;
-};
-
-std::optional<Scene> SceneOf(const std::string& label) {
-  static const std::regex re("([1-6])_c([1-9])_s([1-5])(_.*)?");
-  std::smatch m;
-  if (!std::regex_match(label, m, re)) return std::nullopt;
-  return Scene{m[1].str() + "_c" + m[2].str() + "_s" + m[3].str(), std::stoi(m[1].str()),
-               std::stoi(m[2].str())};
 }
 
 void CheckPointsAndWaits(const Sheet& sheet, Findings& out) {

@@ -1,11 +1,14 @@
 #include "tools/vnlint/Lint.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "platform/res/ResourceSource.h"
+#include "platform/vn/BuiltinCommands.h"
 #include "platform/vn/Scenario.h"
 #include "tools/pack/Commands.h"
 #include "tools/vnlint/Checks.h"
@@ -73,6 +76,49 @@ void CheckAssets(const plat::vn::Scenario& scenario, const std::vector<plat::vn:
   }
 }
 
+// Edits (insert, delete, change a letter, case aside) from one name to the other.
+size_t Distance(const std::string& a, const std::string& b) {
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      row[j] = std::min(
+          {row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// "unknown command 'Charamotion'" learns which command was meant.
+void SuggestCommands(std::vector<plat::vn::Diagnostic>& problems) {
+  const std::string lead = "unknown command '";
+  std::vector<std::string> known;
+  for (const auto& c : plat::vn::BuiltinCommandSpecs()) known.push_back(c.name);
+  for (const auto& c : GameCommandSpecs()) known.push_back(c.name);
+  for (auto& p : problems) {
+    if (p.message.rfind(lead, 0) != 0 || p.message.back() != '\'') continue;
+    const std::string name = p.message.substr(lead.size(), p.message.size() - lead.size() - 1);
+    const std::string* best = nullptr;
+    size_t best_distance = 3;  // further off is another word, not a slip
+    for (const auto& k : known) {
+      size_t d = Distance(name, k);
+      if (d < best_distance) {
+        best = &k;
+        best_distance = d;
+      }
+    }
+    p.message += best ? " (did you mean '" + *best + "'?)"
+                      : " (the commands are listed in docs/scenario-format.md)";
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> RequiredLabels() {
@@ -102,6 +148,7 @@ LintReport LintScenarioSet(const LintOptions& options) {
   if (!report.problems.empty() && report.sheets == 0) return report;
 
   plat::vn::LoadOutput out = plat::vn::LoadScenario(set, {GameCommandChecker()});
+  SuggestCommands(out.problems);
   report.problems.insert(report.problems.end(), out.problems.begin(), out.problems.end());
   const plat::vn::Scenario& scenario = *out.scenario;
   std::set<std::string> labels(scenario.label_names.begin(), scenario.label_names.end());
@@ -141,6 +188,7 @@ LintReport LintScenarioSet(const LintOptions& options) {
   Findings findings;
   for (const auto& sheet : sheets) CheckCharacters(sheet, findings);
   CheckFlow(sheets, findings);
+  CheckVoices(sheets, findings);
   MotionCatalogue motions = options.resource_dirs.empty()
                                 ? MotionCatalogue::FromArtTool()
                                 : MotionCatalogue::FromFolders(options.resource_dirs);

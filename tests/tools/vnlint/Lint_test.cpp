@@ -181,6 +181,23 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
        "Command|Arg1\n*full_width\nCharaOff|ren　\n",
        {"full_width:3:2 (Arg1): a full-width space (　) in the cell: write a normal space or "
         "none (commands and arguments are read exactly)"}},
+      {"misspelt",
+       "Command|Arg1|Arg2|Arg3\n*misspelt\nChara|ren|larkStory/Texture/Character/1_ren_1\n"
+       "Charamotion|ren|All|Jump\n",
+       {"misspelt:4:1 (Command): unknown command 'Charamotion' (did you mean 'CharaMotion'?)"}},
+      {"voices",
+       "Command|Arg1|Text|Voice\n*1_c2_s3_voices\n"
+       "|レン丸|一行目|larkStory/Sound/Voice/ren_2301\n"
+       "|レン丸|二行目|larkStory/Sound/Voice/sho_2302\n"
+       "|レン丸|三行目|larkStory/Sound/Voice/ren_2401\n"
+       "|レン丸|四行目|larkStory/Sound/Voice/ren_2301\n",
+       {},
+       {"voices:4:4 (Voice): voice 'sho_2302' is named for sho, but the line is レン丸's (name it "
+        "ren_2302, or check the speaker)",
+        "voices:5:4 (Voice): voice 'ren_2401' is named for chapter 2 scene 4, but the line is in "
+        "1_c2_s3 (name it ren_23NN)",
+        "voices:6:4 (Voice): voice 'ren_2301' is also on voices:3 (each voiced line needs its own "
+        "name)"}},
       {"long_wait",
        "Command|Arg1\n*long_wait\nWait|90\n",
        {},
@@ -240,7 +257,8 @@ TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
   o.resource_dirs.push_back((dir / "res").string());
   auto report = lark::pack::LintScenarioSet(o);
   std::vector<std::string> want = {
-      "extra:4:1 (Command): unknown command 'Dance'",
+      "extra:4:1 (Command): unknown command 'Dance' (the commands are listed in "
+      "docs/scenario-format.md)",
       "extra:5:2 (Arg1): 'two' is not a whole number",
       "extra:6:4 (Arg3): 'star' is not Neet or Star (write one of them, with a capital letter)",
       "extra:7:3 (Arg2): 'Hair' is not All, Eye, Mouth, Pose, Sweat or Skin",
