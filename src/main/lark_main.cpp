@@ -37,12 +37,14 @@ struct Options {
   long long clock_offset = 0;
   std::string story;   // a scenario label to play instead of the demo scene
   bool watch = false;  // reload the scenario sheets when a writer saves one
+  std::string scenario_dir;  // the set --story plays; empty: the sample
 };
 
 void Usage() {
   std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
                "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
-               "            [--package-dir DIR] [--demo] [--story LABEL [--watch]]\n"
+               "            [--package-dir DIR] [--demo]\n"
+               "            [--story LABEL [--watch] [--scenario DIR]]\n"
                "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
@@ -80,6 +82,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.package_dir)) return false;
     } else if (a[i] == "--story") {
       if (!value(o.story)) return false;
+    } else if (a[i] == "--scenario") {
+      if (!value(o.scenario_dir)) return false;
     } else if (a[i] == "--clock-offset") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -104,6 +108,8 @@ bool Parse(int argc, char** argv, Options& o) {
   }
   if (o.resources.empty())
     o.resources = std::string(lark::build::kSourceDir) + "/content/resources";
+  if (o.scenario_dir.empty())
+    o.scenario_dir = std::string(lark::build::kSourceDir) + "/content/scenario";
   if (!o.script.empty()) o.headless = true;
   return true;
 }
@@ -156,8 +162,7 @@ int main(int argc, char** argv) {
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
   if (demo) {
     lark::demo::Register();
-    lark::vndemo::Register(world, {std::string(lark::build::kSourceDir) + "/content/scenario",
-                                   opt.story, opt.watch, folders});
+    lark::vndemo::Register(world, {opt.scenario_dir, opt.story, opt.watch, folders});
     if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
     Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});
