@@ -1,5 +1,7 @@
 #include "tools/vnlint/GameCommands.h"
 
+#include "delivery/ResourceData.h"
+
 namespace lark::pack {
 
 namespace {
@@ -40,6 +42,13 @@ const char* ArgWanted(const std::string& command, int arg) {
 }
 
 }  // namespace
+
+std::string CutinPicture(const std::string& name) {
+  const std::string& folder = Lark::ResourceData::Image::LarkStorCutin;
+  return name.empty() || name.rfind(Lark::ResourceData::Image::LarkStoryRoot, 0) == 0
+             ? name
+             : folder + name;
+}
 
 const std::vector<plat::vn::CommandSpec>& GameCommandSpecs() {
   // The game takes a default for an empty cell, but an empty cell in these is nearly always a
@@ -95,6 +104,9 @@ plat::vn::CommandFactory GameCommandChecker() {
         }
       }
       auto shown = plat::vn::ParseValue(plat::vn::ParamType::Bool, row.Text(1));
+      if (row.Id() == "Cutin" && !row.assets.empty()) {
+        row.assets.back().path = CutinPicture(row.assets.back().path);
+      }
       if (row.Id() == "Cutin" && shown && shown->AsBool() && row.Empty(2)) {
         row.Fail(Column::Arg2,
                  "a cut-in shown without a picture (name it in Arg2: "

@@ -270,7 +270,8 @@ TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
       "extra:3:2 (Arg1): jump to label 'nowhere', which no sheet has",
       "index.tsv: parameter 'player_last_name' is not declared (declare it as a String in the "
       "parameter sheet)",
-      "extra:8:3 (Arg2): asset 'pic' is not in the resource folder (check its name against the "
+      "extra:8:3 (Arg2): asset 'larkStory/Texture/Cutin/pic' is not in the resource folder (check "
+      "its name against the "
       "pictures and sounds in docs/scenario-format.md)",
       "extra:10:2 (Arg1): asset 'Story/Bg/nothing' is not in the resource folder (check its name "
       "against the pictures and sounds in docs/scenario-format.md)",
@@ -298,20 +299,25 @@ TEST_F(LintTest, MissingLabelsAndSheetsAreNamed) {
             }));
 }
 
-// With resources, motions are checked against the skeleton files there, and a character may be
-// shown as its template.
+// With resources, motions are checked against the skeleton files there, a character may be
+// shown as its template, and a cut-in is looked for where the game looks (its folder, unless the
+// name is a full path).
 TEST_F(LintTest, MotionsAndCharactersComeFromTheResources) {
   Write(dir / "res/larkStory/Texture/Character/chara01/chara01.json",
         R"({"animations": {"chara01_all_Breath": {}, "chara01_eye_1": {}},
             "skins": {"default": {}, "chara01_dark": {}}})");
   Write(dir / "res/larkStory/Texture/Character/1_ren_1.json", "{}");
+  Write(dir / "res/larkStory/Texture/Cutin/cutin_01.png", "png");
   WriteSet({{"motions", Tsv("Command|Arg1|Arg2|Arg3\n*motions\n"
                             "Chara|ren|larkStory/Texture/Character/1_ren_1|left\n"  // 3
                             "CharaMotion|ren|All|Breath\n"                          // 4
                             "CharaMotion|ren|All|Jump\n"                            // 5
                             "CharaMotion|ren|Skin|dark\n"                           // 6
                             "CharaMotion|ren|Skin|cheek\n"                          // 7
-                            "CharaMotion|ren|Sweat|1\n")}});                        // 8
+                            "CharaMotion|ren|Sweat|1\n"                             // 8
+                            "Cutin|true|cutin_01\n"                                 // 9
+                            "Cutin|true|larkStory/Texture/Cutin/cutin_01\n"         // 10
+                            "Cutin|true|cutin_02\n")}});                            // 11
   lark::pack::LintOptions o;
   o.scenario_dir = (dir / "scenario").string();
   o.resource_dirs.push_back((dir / "res").string());
@@ -323,6 +329,9 @@ TEST_F(LintTest, MotionsAndCharactersComeFromTheResources) {
                 "motions:7:4 (Arg3): the skeleton of 'ren' (chara01) has no skin 'chara01_cheek' "
                 "(it has chara01_dark, default)",
                 "motions:8:4 (Arg3): the skeleton of 'ren' (chara01) has no Sweat motion '1'",
+                "motions:11:3 (Arg2): asset 'larkStory/Texture/Cutin/cutin_02' is not in the "
+                "resource folder (check its name against the pictures and sounds in "
+                "docs/scenario-format.md)",
             }));
 }
 
