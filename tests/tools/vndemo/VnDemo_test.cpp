@@ -56,14 +56,17 @@ class VnDemoTest : public lark::test::OutgameFixture {
   std::vector<std::string> missing_;
 };
 
-TEST_F(VnDemoTest, EachBrothersFirstScenePlaysToItsEnd) {
+// Each brother's first scene, the last scene of his story and the last scenes of both endings.
+TEST_F(VnDemoTest, EachBrothersFirstAndLastScenesPlayToTheirEnd) {
   for (int brother = 1; brother <= 6; ++brother) {
-    const std::string label = std::to_string(brother) + "_c1_s1";
-    lark::vndemo::Register(*world_, {kScenarios, label, false, kResources});
-    ASSERT_TRUE(world_->Scenes().LoadNow("VnDemo")) << label;
-    EXPECT_TRUE(PlayToTheEnd(600)) << label << " did not end";
-    EXPECT_EQ(Problems(), std::vector<std::string>{}) << label;
-    EXPECT_EQ(missing_, std::vector<std::string>{}) << label;
+    for (const char* scene : {"_c1_s1", "_c7_s5", "_c8_s5", "_c9_s5"}) {
+      const std::string label = std::to_string(brother) + scene;
+      lark::vndemo::Register(*world_, {kScenarios, label, false, kResources});
+      ASSERT_TRUE(world_->Scenes().LoadNow("VnDemo")) << label;
+      EXPECT_TRUE(PlayToTheEnd(600)) << label << " did not end";
+      EXPECT_EQ(Problems(), std::vector<std::string>{}) << label;
+      EXPECT_EQ(missing_, std::vector<std::string>{}) << label;
+    }
   }
 }
 
