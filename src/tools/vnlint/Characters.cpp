@@ -130,6 +130,8 @@ void CheckCharacters(const plat::vn::Sheet& sheet, Findings& out) {
       }
       if (IsNote(row)) continue;
       const bool text = column == Column::Text;
+      // A line's speaker is text as well: "謎の　男" may keep its space.
+      const bool speaker = row.Cell(Column::Command).empty();
       if (unsigned cc = FirstControl(cell, text); cc != 0) {
         std::string message;
         if (cc == '\t') {
@@ -143,7 +145,8 @@ void CheckCharacters(const plat::vn::Sheet& sheet, Findings& out) {
           message = "a control character (" + CodePoint(cc) + ") inside the cell (remove it)";
         }
         out.errors.push_back(At(sheet, row, column, message));
-      } else if (!text && cell.find("\xE3\x80\x80") != std::string::npos) {
+      } else if (!text && !(speaker && column == Column::Arg1) &&
+                 cell.find("\xE3\x80\x80") != std::string::npos) {
         out.errors.push_back(At(sheet, row, column,
                                 "a full-width space (　) in the cell: write a normal space or "
                                 "none (commands and arguments are read exactly)"));

@@ -198,6 +198,7 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
         "1_c2_s3 (name it ren_23NN)",
         "voices:6:4 (Voice): voice 'ren_2301' is also on voices:3 (each voiced line needs its own "
         "name)"}},
+      {"speaker_space", "Command|Arg1|Text\n*speaker_space\n|謎の　男|こんにちは。\n", {}},
       {"long_wait",
        "Command|Arg1\n*long_wait\nWait|90\n",
        {},
