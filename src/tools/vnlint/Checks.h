@@ -36,10 +36,12 @@ plat::vn::Diagnostic At(const plat::vn::Sheet& sheet, const plat::vn::Row& row,
 // characters inside cells, full-width spaces around commands and arguments.
 void CheckCharacters(const plat::vn::Sheet& sheet, Findings& out);
 
-// Options without their SelectionEnd and SelectionEnd without options; loops of jumps that
-// reach no line, wait or choice; points given to another scene than the one they are in; waits
-// over a minute (a warning).
-void CheckFlow(const std::vector<plat::vn::Sheet>& sheets, Findings& out);
+// Scenes (the labels in `entries`, where the game starts playing) that run on into the next,
+// options without their SelectionEnd and SelectionEnd without options, loops of jumps that reach
+// no line, wait or choice, points given to another scene than the one they are in; as warnings,
+// a chapter's scene 1 without its title card and waits over a minute.
+void CheckFlow(const std::vector<plat::vn::Sheet>& sheets, const std::set<std::string>& entries,
+               Findings& out);
 
 // Every CharaMotion against the skeleton of the character it names, who must be on screen as
 // an animated character. `entries` are the labels the game starts playing at.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/vn/Params.h"
 #include "tools/vnlint/Checks.h"
@@ -195,10 +196,53 @@ void CheckLoops(const std::vector<Sheet>& sheets, Findings& out) {
   }
 }
 
+// A scene the game starts at a label must stop before the next one: rows run on across a label.
+// Scene 1 of a chapter opens with the chapter's title card.
+void CheckScenes(const Sheet& sheet, const std::set<std::string>& entries, Findings& out) {
+  const Row* last = nullptr;  // the last playable row
+  const Row* opened = nullptr;
+  bool titled = false;
+  auto close = [&] {
+    if (opened && !titled) {
+      out.warnings.push_back(At(sheet, *opened, Column::Command,
+                                "scene 1 of a chapter without ShowTitle (add a ShowTitle row "
+                                "near its start: the chapter's title card)"));
+    }
+    opened = nullptr;
+  };
+  for (const Row& row : sheet.rows) {
+    if (IsNote(row)) continue;
+    const std::string& id = row.Cell(Column::Command);
+    if (!id.empty() && id[0] == '*') {
+      const std::string label = id.substr(1);
+      if (!entries.count(label)) continue;
+      const std::string& before = last ? last->Cell(Column::Command) : "";
+      if (last && before != "End" && before != "Jump") {
+        out.errors.push_back(At(sheet, row, Column::Command,
+                                "the rows above run on into '" + label +
+                                    "', so the scene before never ends (add an End row above "
+                                    "this label)"));
+      }
+      close();
+      if (auto scene = SceneOf(label); scene && scene->scene == 1 && scene->label == label) {
+        opened = &row;
+        titled = false;
+      }
+      last = nullptr;
+      continue;
+    }
+    if (id == "ShowTitle") titled = true;
+    last = &row;
+  }
+  close();
+}
+
 }  // namespace
 
-void CheckFlow(const std::vector<Sheet>& sheets, Findings& out) {
+void CheckFlow(const std::vector<Sheet>& sheets, const std::set<std::string>& entries,
+               Findings& out) {
   for (const Sheet& sheet : sheets) {
+    CheckScenes(sheet, entries, out);
     CheckChoices(sheet, out);
     CheckPointsAndWaits(sheet, out);
   }

@@ -187,13 +187,14 @@ LintReport LintScenarioSet(const LintOptions& options) {
   }
   Findings findings;
   for (const auto& sheet : sheets) CheckCharacters(sheet, findings);
-  CheckFlow(sheets, findings);
+  const auto required = RequiredLabels();
+  const std::set<std::string> entries(required.begin(), required.end());
+  CheckFlow(sheets, entries, findings);
   CheckVoices(sheets, findings);
   MotionCatalogue motions = options.resource_dirs.empty()
                                 ? MotionCatalogue::FromArtTool()
                                 : MotionCatalogue::FromFolders(options.resource_dirs);
-  const auto entries = RequiredLabels();
-  CheckMotions(sheets, motions, {entries.begin(), entries.end()}, findings);
+  CheckMotions(sheets, motions, entries, findings);
   CheckPages(sheets, params, MessageWindow::FromFolders(options.resource_dirs), options.measurer,
              findings);
   // One finding a cell: what loading told about a cell is the cause of what else is wrong there

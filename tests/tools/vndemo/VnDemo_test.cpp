@@ -100,7 +100,10 @@ class VnDemoWatchTest : public VnDemoTest {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::string labels = "Command|Arg1|Text\n";
-    for (const auto& l : lark::pack::RequiredLabels()) labels += "*" + l + "\n||x\nEnd\n";
+    for (const auto& l : lark::pack::RequiredLabels()) {
+      bool first = l.compare(l.size() - 3, 3, "_s1") == 0;
+      labels += "*" + l + "\n" + (first ? "ShowTitle\n" : "") + "||x\nEnd\n";
+    }
     Write("index.tsv", "Sheet\tKind\nParam\tParam\nstory\tScenario\ndraft\tScenario\n");
     Write("Param.tsv",
           "Name|Type|Value\nplayer_first_name|String|ハル\nplayer_last_name|String|星野\n");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "frontend/sdl/TextEngine.h"
 #include "support/VnFixture.h"
@@ -30,14 +31,20 @@ class LintTest : public ::testing::Test {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
   }
-  // Every required label on one line each, so a set passes the label check.
-  std::string AllLabels() {
+  // Every required label on one line each, so a set passes the label check; `elsewhere` are
+  // written by a sheet of the test.
+  std::string AllLabels(const std::set<std::string>& elsewhere = {}) {
     std::string s = "Command|Arg1|Arg2|Text\n";
-    for (const auto& l : lark::pack::RequiredLabels()) s += "*" + l + "\n|||x\nEnd\n";
+    for (const auto& l : lark::pack::RequiredLabels()) {
+      if (elsewhere.count(l)) continue;
+      bool first = l.size() > 3 && l.compare(l.size() - 3, 3, "_s1") == 0;
+      s += "*" + l + "\n" + (first ? "ShowTitle\n" : "") + "|||x\nEnd\n";
+    }
     return s;
   }
   // A set that passes, with these sheets beside it.
-  void WriteSet(const std::vector<std::pair<std::string, std::string>>& sheets) {
+  void WriteSet(const std::vector<std::pair<std::string, std::string>>& sheets,
+                const std::set<std::string>& elsewhere = {}) {
     std::string index = "Sheet\tKind\nParam\tParam\nstory\tScenario\n";
     for (const auto& [name, text] : sheets) {
       index += name + "\tScenario\n";
@@ -47,7 +54,7 @@ class LintTest : public ::testing::Test {
     Write(dir / "scenario/Param.tsv",
           Tsv("Name|Type|Value\nplayer_first_name|String|ハル\nplayer_last_name|String|星野\n"
               "counter|Int|0\n"));
-    Write(dir / "scenario/story.tsv", Tsv(AllLabels()));
+    Write(dir / "scenario/story.tsv", Tsv(AllLabels(elsewhere)));
   }
   lark::pack::LintReport Lint() {
     lark::pack::LintOptions o;
@@ -198,6 +205,15 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
         "1_c2_s3 (name it ren_23NN)",
         "voices:6:4 (Voice): voice 'ren_2301' is also on voices:3 (each voiced line needs its own "
         "name)"}},
+      {"runs_on",
+       "Command|Arg1|Text\n*6_c9_s4\n|アキ丸|……\n*6_c9_s5\n|アキ丸|……うん。\nEnd\n",
+       {"runs_on:4:1 (Command): the rows above run on into '6_c9_s5', so the scene before never "
+        "ends (add an End row above this label)"}},
+      {"no_title",
+       "Command|Arg1|Text\n*6_c8_s1\n|アキ丸|……\nEnd\n",
+       {},
+       {"no_title:2:1 (Command): scene 1 of a chapter without ShowTitle (add a ShowTitle row "
+        "near its start: the chapter's title card)"}},
       {"speaker_space", "Command|Arg1|Text\n*speaker_space\n|謎の　男|こんにちは。\n", {}},
       {"long_wait",
        "Command|Arg1\n*long_wait\nWait|90\n",
@@ -219,7 +235,7 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
   };
   std::vector<std::pair<std::string, std::string>> sheets;
   for (const auto& s : slips) sheets.push_back({s.sheet, Tsv(s.text)});
-  WriteSet(sheets);
+  WriteSet(sheets, {"6_c9_s4", "6_c9_s5", "6_c8_s1"});
   auto report = Lint();
   size_t told = 0;
   for (const auto& s : slips) {
