@@ -166,8 +166,10 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
     auto col = ColumnByName(h);
     int number = static_cast<int>(i) + 1;
     if (!col) {
-      header_problems.push_back(
-          {sheet.name, lines[first], number, h, "unknown column '" + h + "'"});
+      header_problems.push_back({sheet.name, lines[first], number, h,
+                                 "unknown column '" + h +
+                                     "' (Command, Arg1 to Arg6, Text, Voice, "
+                                     "PageCtrl or Comment)"});
       ok = false;
       continue;
     }

@@ -276,15 +276,17 @@ TEST_F(LintTest, ABrokenSetIsReportedPlaceByPlace) {
   std::vector<std::string> want = {
       "extra:4:1 (Command): unknown command 'Dance' (the commands are listed in "
       "docs/scenario-format.md)",
-      "extra:5:2 (Arg1): 'two' is not a whole number",
+      "extra:5:2 (Arg1): 'two' is not a whole number (write digits: 3)",
       "extra:6:4 (Arg3): 'star' is not Neet or Star (write one of them, with a capital letter)",
       "extra:7:3 (Arg2): 'Hair' is not All, Eye, Mouth, Pose, Sweat or Skin",
       "extra:8:2 (Arg1): 'maybe' is not true or false",
-      "extra:9:2 (Arg1): 'ShowTitle' takes no Arg1",
-      "extra:12:6 (Text): parameter 'player_last_name' is not declared",
+      "extra:9:2 (Arg1): 'ShowTitle' takes no Arg1 (clear the cell)",
+      "extra:12:6 (Text): parameter 'player_last_name' is not declared (declare it in the "
+      "parameter sheet)",
       "extra:13:2 (Arg1): '7' is not a brother's ID (write 1 to 6)",
       "extra:13:3 (Arg2): '10' is not a chapter (write 1 to 9)",
-      "extra:3:2 (Arg1): jump to label 'nowhere', which no sheet has",
+      "extra:3:2 (Arg1): jump to label 'nowhere', which no sheet has (add a row '*nowhere', or "
+      "correct the name)",
       "index.tsv: parameter 'player_last_name' is not declared (declare it as a String in the "
       "parameter sheet)",
       "extra:8:3 (Arg2): asset 'larkStory/Texture/Cutin/pic' is not in the resource folder (check "
