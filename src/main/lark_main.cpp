@@ -36,7 +36,7 @@ struct Options {
   std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
   std::string story;   // a scenario label to play instead of the demo scene
-  bool watch = false;  // reload the scenario sheets when a writer saves one
+  bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
   std::string scenario_dir;  // the set --story plays; empty: the sample
 };
 
@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     lark::vndemo::Register(world, {opt.scenario_dir, opt.story, opt.watch, folders});
     if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
-    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});
+    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir,
+                               opt.watch ? opt.scenario_dir : std::string()});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 
