@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/SceneLoader.h"
 #include "app/StartupViews.h"
@@ -94,6 +95,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   auto& device = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
   if (!plat::net::HttpClient::Current()) plat::net::HttpClient::InstallInto(engine);
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
+  DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
   WireData();
   WireDelivery(device);
   RegisterOutgameViews();

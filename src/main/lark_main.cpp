@@ -40,7 +40,9 @@ struct Options {
   std::string package_dir;     // empty: the build's package folder
   std::string print_progress;  // a brother: print his story table and quit
   long long clock_offset = 0;
-  std::string story;  // a scenario label to play instead of the demo scene
+  std::string story;   // a scenario label to play instead of the demo scene
+  bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
+  std::string scenario_dir;  // the set --story plays; empty: the sample
   plat::log::Level log_level = plat::log::Level::Info;
 };
 
@@ -97,7 +99,11 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.demo_scene = v;
                return "";
              });
-  cli.Value("--story", "LABEL", "play one scenario label of content/scenario (below)", o.story);
+  cli.Value("--story", "LABEL", "play one scenario label of the scenario set (below)", o.story);
+  cli.Value("--scenario", "DIR", "the scenario set --story plays (default content/scenario)",
+            o.scenario_dir);
+  cli.Flag("--watch", "reload the scenario sheets when one is saved (with --story, or the game)",
+           o.watch);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
@@ -145,6 +151,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   if (o.data_dir.empty()) o.data_dir = DefaultDataDir();
   if (o.resources.empty())
     o.resources = std::string(Lark::build::kSourceDir) + "/content/resources";
+  if (o.scenario_dir.empty())
+    o.scenario_dir = std::string(Lark::build::kSourceDir) + "/content/scenario";
   return std::nullopt;
 }
 
@@ -171,7 +179,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> folders = {
       opt.resources, std::string(Lark::build::kBinaryDir) + "/generated/resources"};
   const bool demo = opt.demo || !opt.story.empty();
-  const std::string scenario_dir = std::string(Lark::build::kSourceDir) + "/content/scenario";
+  const std::string& scenario_dir = opt.scenario_dir;
   if (!opt.story.empty()) {
     auto labels = Lark::vndemo::Labels(scenario_dir);
     if (!labels) {
@@ -209,10 +217,11 @@ int main(int argc, char** argv) {
   engine.Install(std::make_unique<plat::audio::Audio>(engine, std::move(device)));
   if (demo) {
     Lark::demo::Register();
-    Lark::vndemo::Register(world, scenario_dir, opt.story);
+    Lark::vndemo::Register(world, {scenario_dir, opt.story, opt.watch, folders});
     if (!world.Scenes().LoadNow(opt.story.empty() ? opt.demo_scene : "VnDemo")) return 1;
   } else {
-    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});
+    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir,
+                               opt.watch ? scenario_dir : std::string()});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/TextEngine.h"
 #include "tools/cli/Options.h"
 #include "tools/pack/Commands.h"
+#include "tools/vnlint/Lint.h"
 
 namespace {
 
 using Lark::pack::Command;
+
+// Pages are measured in the game's own font when the machine has it.
+int Lint(const std::vector<std::string>& args) {
+  auto font = Lark::frontend::TextEngine::Open();
+  return Lark::pack::RunLint(args, font ? font.value().get() : nullptr);
+}
 
 const Command kCommands[] = {
     {"datafile",
@@ -49,16 +57,16 @@ const Command kCommands[] = {
      Lark::pack::RunBundles},
     {"lint",
      "SCENARIO_DIR [--resources DIR]... [--list-assets]",
-     "checks a scenario set: labels, jumps, commands, arguments, parameters and assets",
+     "checks a scenario set: labels, jumps, commands, arguments, assets, motions and pages",
      {{"--resources", "DIR", "a resource folder the assets must be in; may be repeated"},
       {"--list-assets", "", "list the pictures and sounds the sheets name instead"}},
      "SCENARIO_DIR",
      "the folder with index.tsv and the sheets (content/scenario)",
-     Lark::pack::RunLint},
+     Lint},
     {"sounds",
-     "OUTDIR",
-     "placeholder sounds (WAVE) for every sound name the game and the scenarios use",
-     {},
+     "OUTDIR [--scenario DIR]",
+     "placeholder BGM and SE (WAVE), and a voice for every voice the scenario set names",
+     {{"--scenario", "DIR", "the scenario set whose voices to make (content/scenario)"}},
      "OUTDIR",
      "the resource folder to fill",
      Lark::pack::Sounds},
