@@ -1,5 +1,5 @@
 // lark-devserver --content DIR --state DIR [--port N] [--port-file FILE]
-//                [--fault PATH=KIND[:ARG][*TIMES]]... [--faults FILE]
+//                [--fault PATH=KIND[:ARG][*TIMES]]... [--faults FILE] [--storage-info FILE]
 // Serves on 127.0.0.1 until SIGINT or SIGTERM.
 #include <csignal>
 #include <filesystem>
@@ -12,10 +12,12 @@
 
 namespace {
 int Usage(const std::string& why) {
-  std::cerr << "lark-devserver: " << why << "\n"
-            << "usage: lark-devserver --content DIR --state DIR [--port N] [--port-file FILE]\n"
-            << "       [--fault PATH=KIND[:ARG][*TIMES]]... [--faults FILE]\n"
-            << "  KIND: delay:MS status:CODE truncate[:BYTES] empty corrupt reset\n";
+  std::cerr
+      << "lark-devserver: " << why << "\n"
+      << "usage: lark-devserver --content DIR --state DIR [--port N] [--port-file FILE]\n"
+      << "       [--fault PATH=KIND[:ARG][*TIMES]]... [--faults FILE]\n"
+      << "       [--storage-info FILE]  (the S3 peer's credentials, for the identity endpoint)\n"
+      << "  KIND: delay:MS status:CODE truncate[:BYTES] empty corrupt reset\n";
   return 2;
 }
 }  // namespace
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
       faults.push_back(v);
     } else if (a == "--faults") {
       fault_files.push_back(v);
+    } else if (a == "--storage-info") {
+      o.storage_info = v;
     } else {
       return Usage("unknown option " + a);
     }
