@@ -14,6 +14,7 @@
 #include "delivery/DeliveryHost.h"
 #include "delivery/HogeUtil.h"
 #include "delivery/KTResourceCommon.h"
+#include "migration/DataMigrationData.h"
 #include "outgame/OutgameViews.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -82,6 +83,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   auto& device = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
   if (!plat::net::HttpClient::Current()) plat::net::HttpClient::InstallInto(engine);
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
+  if (!config.storage.empty()) DataMigrationData::SetStorageUrl(config.storage);
   WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();

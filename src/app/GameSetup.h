@@ -16,6 +16,7 @@ struct GameConfig {
   std::string data_dir;
   std::string backend;      // base of every server; empty keeps the build's default
   std::string package_dir;  // empty: the build's package folder
+  std::string storage;      // the storage endpoint of the data transfer; empty keeps the build's
 };
 
 // Also points content delivery at the package's built-in bundles and the downloaded-bundle

@@ -16,6 +16,7 @@
 #include "data/PlayerStoryRepair.h"
 #include "game/GameRules.h"
 #include "lark/BuildSettings.h"
+#include "migration/DataMigrationManager.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "platform/core/Engine.h"
@@ -315,14 +316,17 @@ void KTGameManager::ShowDebugPop(const std::string& title, const std::string& co
 }
 
 void KTGameManager::ConfirmMigrationFinished(Callback cb) {
-  // Until the data transfer exists, a device has never been transferred away.
-  const auto& mig = KD::M().PlayerDataMigrationEntity;
-  if (mig && mig->IsFinished == 1) {
+  std::weak_ptr<bool> alive = alive_;
+  DataMigrationManager::I().ConfirmMigrationFinished([this, alive, cb](bool finished) {
+    if (!alive.lock()) return;
+    if (!finished) {
+      KTUtil::SafeCall(cb);
+      return;
+    }
+    // This device's data lives on another device now: nothing goes further from here.
     OneButtonPopup(GetWord("migration_finished_warning_title"),
                    GetWord("migration_finished_warning_text"), GlobalWord::Close, {});
-    return;
-  }
-  KTUtil::SafeCall(cb);
+  });
 }
 
 void KTGameManager::ShowContactUs() {
@@ -332,6 +336,9 @@ void KTGameManager::ShowContactUs() {
       m.recipient = GetWord("inquiry_mail_recipient_address");
       m.subject = GetWord("inquiry_mail_title");
       m.body = GetWord("inquiry_mail_body");
+    } else {
+      // Before the master data is there, the built-in mail (an empty one reached nobody).
+      m = KTUtil::BuiltInInquiryMail();
     }
     return m;
   };
@@ -345,10 +352,15 @@ void KTGameManager::ShowContactUs() {
   if (!p) return;
   p->Init(PopButtonType::YesNoButton, GlobalWord::ConfirmContactUsTitle,
           GlobalWord::ConfirmContactUsWord, GlobalWord::Close);
-  // The support upload joins the "yes" answer with the data transfer; until then both open the
-  // composer without a data ID.
   p->SetCallback(
-      PopButtonType::YesNoButton, [mail] { KTUtil::OpenMailer(mail(), ""); },
+      PopButtonType::YesNoButton,
+      [mail] {
+        ShowLoading();
+        DataMigrationManager::I().UploadContactUsData([mail](const std::string& id) {
+          HideLoading();
+          KTUtil::OpenMailer(mail(), id);
+        });
+      },
       [mail] { KTUtil::OpenMailer(mail(), ""); });
 }
 

@@ -50,6 +50,8 @@ class KTUtil {
   static std::string GetUrlEncodedText(std::string_view Str);
   // The "mailto:" URL of the inquiry mail, with the placeholders of the body filled in.
   static std::string InquiryMailUrl(const InquiryMail& mail, std::string_view data_id);
+  // The inquiry mail of the build, for when the master data's words are not loaded yet.
+  static InquiryMail BuiltInInquiryMail();
   // Opens the inquiry mail in the device's composer.
   static void OpenMailer(const InquiryMail& mail, std::string_view contact_us_data_id);
 };

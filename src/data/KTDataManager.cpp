@@ -5,6 +5,8 @@
 #include "app/KTUserIDManager.h"
 #include "data/ConsistencyToken.h"
 #include "data/SecureStoreUtility.h"
+#include "migration/DataMigrationManager.h"
+#include "migration/LocalDatabase.h"
 
 namespace Lark {
 
@@ -50,6 +52,8 @@ void KTDataManager::LogLoadFailure(const std::string& table) const {
 }
 
 bool KTDataManager::InitPlayerDAO() {
+  // A data transfer cut short is completed (or rolled back) before the file is opened.
+  const bool imported = LocalDatabase::RecoverPendingImport();
   auto make = [&] { return std::make_unique<Lark::PlayerDAO>(context_, model_.get()); };
   PlayerHashDAO = make();
   PlayerDAO = make();
@@ -87,6 +91,10 @@ bool KTDataManager::InitPlayerDAO() {
       model_->PlayerEntity.Value().UserId = id;
       model_->SavePlayerEntity();
     }
+  }
+  if (imported) {
+    DataMigrationManager::ApplyImportedPlayer();
+    LocalDatabase::FinishImport();
   }
   return rc == 0;
 }

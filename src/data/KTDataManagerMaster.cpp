@@ -11,6 +11,8 @@
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/KTParseManager.h"
+#include "migration/DataMigrationData.h"
+#include "migration/DataMigrationManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/net/HttpClient.h"
@@ -237,7 +239,17 @@ plat::Routine KTDataManager::DoInitData() {
     OnMasterDownloadError();
     co_return;
   }
-  // The data transfer's confirmation and automatic backup join here once they exist.
+  // Whether this device's data was taken over elsewhere (a yes marks the record), then the
+  // automatic backup unless it was.
+  auto& migration = DataMigrationManager::I();
+  bool answered = false;
+  migration.ConfirmMigrationFinished([&answered](bool) { answered = true; });
+  co_await plat::Until([&answered] { return answered; });
+  if (!DataMigrationData::IsFinished()) {
+    bool backed_up = false;
+    migration.AutoBackupIfPossible([&backed_up] { backed_up = true; });
+    co_await plat::Until([&backed_up] { return backed_up; });
+  }
   co_await plat::NextFrame();
   KM::I().CompleteInitialization();
 }

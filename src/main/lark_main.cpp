@@ -31,6 +31,7 @@ struct Options {
   std::string script;
   std::string data_dir;
   std::string backend = lark::build::kBackendUrl;
+  std::string storage;  // empty: the build's storage endpoint
   std::string resources;
   std::string package_dir;     // empty: the build's package folder
   std::string print_progress;  // a brother: print his story table and quit
@@ -39,10 +40,11 @@ struct Options {
 };
 
 void Usage() {
-  std::cerr << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
-               "            [--backend URL] [--clock-offset SECONDS] [--resources DIR]\n"
-               "            [--package-dir DIR] [--demo] [--story LABEL]\n"
-               "       lark --data-dir DIR --print-progress BROTHER\n";
+  std::cerr
+      << "usage: lark [--headless] [--script FILE] [--dump-tree] [--data-dir DIR]\n"
+         "            [--backend URL] [--storage URL] [--clock-offset SECONDS] [--resources DIR]\n"
+         "            [--package-dir DIR] [--demo] [--story LABEL]\n"
+         "       lark --data-dir DIR --print-progress BROTHER\n";
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -69,6 +71,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.data_dir)) return false;
     } else if (a[i] == "--backend") {
       if (!value(o.backend)) return false;
+    } else if (a[i] == "--storage") {
+      if (!value(o.storage)) return false;
     } else if (a[i] == "--print-progress") {
       if (!value(o.print_progress)) return false;
     } else if (a[i] == "--resources") {
@@ -157,7 +161,7 @@ int main(int argc, char** argv) {
                            opt.story);
     if (!world.Scenes().LoadNow(opt.story.empty() ? "Demo" : "VnDemo")) return 1;
   } else {
-    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir});
+    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir, opt.storage});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 
