@@ -1,5 +1,7 @@
 #include "support/S3Peer.h"
 
+#include "lark/BuildSettings.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -55,9 +57,13 @@ plat::Result<void> S3Peer::Start() {
                       "; run scripts/setup, which installs it");
   const std::string log = dir_ + "/peer.log";
   const std::string parent = std::to_string(getpid());
-  std::vector<std::string> args = {"node",         script,         "--modules",   modules,
-                                   "--dir",        dir_ + "/data", "--info-file", info_file_,
-                                   "--parent-pid", parent};
+  std::vector<std::string> args = {"node",         script,
+                                   "--modules",    modules,
+                                   "--dir",        dir_ + "/data",
+                                   "--info-file",  info_file_,
+                                   "--parent-pid", parent,
+                                   "--bucket",     lark::build::kStorageBucket,
+                                   "--region",     lark::build::kStorageRegion};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

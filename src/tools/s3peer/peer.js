@@ -106,12 +106,17 @@ async function verify(ctx) {
     if (ctx.req.headers[h] === undefined) throw new S3Error('AccessDenied', `The signed header ${h} is missing`);
     headers[h] = ctx.req.headers[h];
   }
-  const expected = new aws4.RequestSigner(
+  const signer = new aws4.RequestSigner(
     { method: ctx.method, path: ctx.originalUrl, headers, service: 's3', region },
     { accessKeyId: creds.accessKeyId, secretAccessKey: creds.secretAccessKey },
-  ).signature();
-  if (!sameText(expected, m[3])) {
-    throw new S3Error('SignatureDoesNotMatch', 'The request signature we calculated does not match the signature you provided');
+  );
+  // Takes the request's own x-amz-date; signature() alone would start from the clock here.
+  signer.prepareRequest();
+  if (!sameText(signer.signature(), m[3])) {
+    // As the real service does, the answer shows what was signed here.
+    throw new S3Error('SignatureDoesNotMatch',
+      'The request signature we calculated does not match the signature you provided',
+      { CanonicalRequest: signer.canonicalString(), StringToSign: signer.stringToSign() });
   }
 
   if (ctx.method !== 'PUT' && ctx.method !== 'POST') return;
