@@ -15,6 +15,7 @@
 #include "delivery/HogeUtil.h"
 #include "delivery/KTResourceCommon.h"
 #include "migration/DataMigrationData.h"
+#include "migration/MigrationViews.h"
 #include "outgame/OutgameViews.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -87,6 +88,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();
+  RegisterMigrationViews();
 }
 
 void InstallGameResources(const std::vector<std::string>& builtin_folders) {

@@ -17,6 +17,7 @@
 #include "game/GameRules.h"
 #include "lark/BuildSettings.h"
 #include "migration/DataMigrationManager.h"
+#include "migration/DataMigrationPresenter.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "platform/core/Engine.h"
@@ -518,8 +519,12 @@ void KTGameManager::OnBackKey() {
     pc->CloseLastPopup();
     return;
   }
-  // The story interface, the data-transfer presenter and the outgame screen holder take the key
-  // here, in this order, once they exist.
+  // The story interface and the outgame screen holder take the key here, in this order with
+  // the data-transfer presenter, once they exist.
+  if (auto* transfer = DataMigrationPresenter::Current()) {
+    transfer->OnPressBackKey();
+    return;
+  }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;
   ShowQuitPopup();
 }

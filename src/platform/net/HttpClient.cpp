@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
+#include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
 
 namespace plat::net {
@@ -50,6 +52,9 @@ struct Transfer {
   std::string part_path;
   bool write_failed = false;
   bool done = false;
+  // While in flight the transfer counts as outside work, so a driver running frames faster
+  // than real time waits for it instead of letting its time-outs pass in an instant.
+  std::optional<plat::activity::Scope> pending;
   int64_t expected = -1;
   std::weak_ptr<HttpClient::Impl> owner;
 };
@@ -105,6 +110,7 @@ struct HttpClient::Impl {
     t.response.error = std::move(error);
     if (!t.response.ok()) t.response.md5.clear();
     t.done = true;
+    t.pending.reset();
     t.easy.reset();
     t.header_list.reset();
   }
@@ -197,6 +203,7 @@ void HttpClient::WaitForActivity(double max_seconds) {
 
 RequestHandle HttpClient::Send(Request request, Completion done) {
   auto t = std::make_shared<Transfer>();
+  t->pending.emplace();
   t->request = std::move(request);
   t->done_fn = std::move(done);
   t->owner = impl_;

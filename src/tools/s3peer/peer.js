@@ -38,7 +38,7 @@ try {
   process.exit(2);
 }
 
-const need = name => require(path.join(args.modules, name));
+const need = name => require(path.resolve(args.modules, name));
 let S3rver, S3Error, AWSAccount, aws4;
 try {
   S3rver = need('s3rver');
