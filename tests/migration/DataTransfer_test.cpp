@@ -10,12 +10,17 @@
 #include "app/KTGameManager.h"
 #include "app/KTTimeUtil.h"
 #include "app/KTUserIDManager.h"
+#include "app/KTUtil.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
 #include "data/SqlConnection.h"
+#include "lark/BuildSettings.h"
 #include "migration/DataMigrationData.h"
 #include "migration/MigrationApi.h"
 #include "platform/cloud/S3Client.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/World.h"
 #include "support/TransferFixture.h"
 #include "tools/devserver/Faults.h"
 
@@ -316,6 +321,48 @@ TEST_F(DataTransfer, TheSupportUploadCarriesNoMigrationId) {
   dmm.UploadContactUsData([&](const std::string& s) { data_id = s; });
   ASSERT_TRUE(Pump([&] { return data_id.has_value(); }));
   EXPECT_EQ(*data_id, "");
+}
+
+// Before the start-up there are no words: the mail still goes somewhere, with the build's
+// recipient, subject and body.
+TEST_F(DataTransfer, TheInquiryBeforeTheStartUpUsesTheBuiltInMail) {
+  ASSERT_TRUE(Launch("A", /*tap_start=*/false));
+  ASSERT_FALSE(KM::I().Initialized);
+  KM::I().ShowContactUs();
+  auto mails = MailsOpened("A");
+  ASSERT_EQ(mails.size(), 1u);
+  const InquiryMail built_in = KTUtil::BuiltInInquiryMail();
+  EXPECT_EQ(mails[0], KTUtil::InquiryMailUrl(built_in, ""));
+  EXPECT_EQ(mails[0].rfind(std::string("mailto:") + lark::build::kInquiryMailAddress + "?subject=" +
+                               KTUtil::GetUrlEncodedText("【Larkへのお問い合わせ】") + "&body=",
+                           0),
+            0u)
+      << mails[0];
+  EXPECT_NE(mails[0].find(KTUtil::GetUrlEncodedText(std::string("「@") +
+                                                    lark::build::kInquiryMailDomain + "」")),
+            std::string::npos);
+}
+
+TEST_F(DataTransfer, TheInquiryAfterTheStartUpNamesTheSupportUpload) {
+  ASSERT_TRUE(Launch("A"));
+  KM::I().ShowContactUs();
+  auto* world = engine_->Get<plat::ui::World>();
+  ASSERT_TRUE(Pump([&] {
+    auto* yes = world->Find("yesButton");
+    return yes && yes->ActiveInHierarchy();
+  }));
+  world->Find("yesButton")->Get<plat::ui::Button>()->Press();
+  ASSERT_TRUE(Pump([&] { return !MailsOpened("A").empty(); }));
+  const std::string mail = MailsOpened("A").front();
+  std::string id;
+  for (const auto& e :
+       fs::directory_iterator(fs::path(Peer().ObjectPath("vega/cs/10/prd/x")).parent_path())) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 3 && name.find(".db._S3rver_object") == 8) id = name.substr(0, 8);
+  }
+  ASSERT_EQ(id.size(), 8u) << "the upload is in the support folder";
+  EXPECT_NE(mail.find(KTUtil::GetUrlEncodedText("お問い合わせデータID: " + id)), std::string::npos)
+      << mail;
 }
 
 TEST(MigrationAnswers, PairAndDataChecksReadOnlyWhatTheyMean) {

@@ -3,6 +3,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/GameSetup.h"
@@ -65,7 +67,7 @@ bool TransferFixture::Pump(const std::function<bool()>& done, double seconds) {
   return larktest::PumpUntil(done, seconds);
 }
 
-bool TransferFixture::Launch(const std::string& device) {
+bool TransferFixture::Launch(const std::string& device, bool tap_start) {
   Shutdown();
   fs::create_directories(DataDir(device));
   engine_ = std::make_unique<plat::Engine>();
@@ -81,6 +83,7 @@ bool TransferFixture::Launch(const std::string& device) {
   if (!Pump([&] { return visible("tapToStart") || visible("startButton"); })) return false;
   if (visible("startButton")) world->Find("startButton")->Get<plat::ui::Button>()->Press();
   if (!Pump([&] { return visible("tapToStart") && !world->Find("PopupMTerms"); })) return false;
+  if (!tap_start) return true;
   world->Find("tapToStart")->Get<plat::ui::Button>()->Press();
   if (!Pump([] { return KM::I().Initialized; })) return false;
   db_key_ = SecureStoreUtility::GetDBKey();
@@ -151,6 +154,17 @@ DeviceData TransferFixture::Read(const std::string& device) const {
   d.last_backuped_at =
       std::atoll(text("SELECT last_backuped_at FROM player_data_migration WHERE id = 1;").c_str());
   return d;
+}
+
+std::vector<std::string> TransferFixture::MailsOpened(const std::string& device) const {
+  std::vector<std::string> out;
+  std::ifstream in(DataDir(device) + "/device_events.jsonl");
+  std::string line;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && j.value("event", "") == "open_mail") out.push_back(j.value("url", ""));
+  }
+  return out;
 }
 
 std::string TransferFixture::ScreenText() const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "migration/DataMigrationManager.h"
 #include "platform/core/Engine.h"
@@ -40,7 +41,10 @@ class TransferFixture : public ::testing::Test {
 
   // A new process over the device's data directory, through the boot, the terms and the tap on
   // the title to the end of the start-up. False when it did not get there.
-  bool Launch(const std::string& device);
+  // With `tap_start` false it stops at the title, before the start-up.
+  bool Launch(const std::string& device, bool tap_start = true);
+  // The URLs the device opened in the mail composer, oldest first.
+  std::vector<std::string> MailsOpened(const std::string& device) const;
   void Shutdown();
   std::string DataDir(const std::string& device) const { return dir_ / device; }
   // Runs a flow of the migration manager on the running device to its answer.
