@@ -59,10 +59,12 @@ play() {
   fi
 }
 
-KEY=$(sed -n 's/^LARK_DB_KEY:STRING=//p' "$CACHE")
-[ -n "$KEY" ] || fail "no LARK_DB_KEY in $CACHE"
-# One value from a device's database, opened with the game's key.
+# One value from a device's database, opened with the game's key (read from the CMake cache,
+# which scripts/play writes with its first build).
 sql() {
+  local KEY
+  KEY=$(sed -n 's/^LARK_DB_KEY:STRING=//p' "$CACHE")
+  [ -n "$KEY" ] || fail "no LARK_DB_KEY in $CACHE"
   printf "PRAGMA key='%s';\n.headers off\n%s\n" "${KEY//\'/\'\'}" "$2" | sqlcipher "$WORK/$1/tmp.png"
 }
 
