@@ -13,6 +13,7 @@
 #include "app/MasterDate.h"
 #include "data/MasterEntities.h"
 #include "lark/BuildSettings.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
 
@@ -166,18 +167,7 @@ Color KTUtil::GetColorFromCode(std::string_view code) {
 }
 
 std::string KTUtil::GetUrlEncodedText(std::string_view s) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return plat::encoding::PercentEncode(s);
 }
 
 std::string KTUtil::InquiryMailUrl(const InquiryMail& mail, std::string_view data_id) {

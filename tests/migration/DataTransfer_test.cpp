@@ -150,13 +150,17 @@ TEST_F(DataTransfer, AFailedImportLeavesTheDatabaseAsItWas) {
     ASSERT_EQ(c.Acquire(), 0);
     ASSERT_EQ(sql::Exec(c.Handle(),
                         "CREATE TABLE player_info(id INTEGER PRIMARY KEY, user_id "
-                        "TEXT); INSERT INTO player_info VALUES(1, 'someone');"),
+                        "TEXT); INSERT INTO player_info VALUES(1, 'someone'); CREATE TABLE "
+                        "pad(x); INSERT INTO pad VALUES(zeroblob(16000));"),
               0);
     c.Close();
     put("OTHERKEY22", other);
     const std::string junk = dir_ / "junk.db";
     std::ofstream(junk, std::ios::binary) << std::string(8192, 'x');
     put("JUNKJUNK22", junk);
+    const std::string tiny = dir_ / "tiny.db";
+    std::ofstream(tiny, std::ios::binary) << std::string(100, 'x');
+    put("TINYTINY22", tiny);
   }
 
   ASSERT_TRUE(Launch("B"));
@@ -185,6 +189,7 @@ TEST_F(DataTransfer, AFailedImportLeavesTheDatabaseAsItWas) {
       {"an ID without a backup", user_a, "NOBACKUP22", {}, R::ErrorAPI},
       {"a backup under another key", user_a, "OTHERKEY22", {}, R::ErrorPrepareSql},
       {"a backup that is no database", user_a, "JUNKJUNK22", {}, R::ErrorPrepareSql},
+      {"a backup below the size threshold", user_a, "TINYTINY22", {}, R::ErrorAPI},
       {"the pair check answers 500", user_a, id,
        fault("/api/v2/appData/id/", lark::devserver::FaultKind::Status, 500), R::ErrorAPI},
       {"the pair check answers nonsense", user_a, id,

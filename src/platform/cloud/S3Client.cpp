@@ -87,7 +87,7 @@ ObjectInfo InfoOf(const net::Response& r) {
 
 }  // namespace
 
-enum class OpKind { Put, Get, Head };
+enum class S3Client::OpKind : int { Put, Get, Head };
 
 struct S3Client::Op {
   OpKind kind;
@@ -145,17 +145,24 @@ S3Client::Signed S3Client::Sign(const StorageConfig& config, const Credentials& 
   return out;
 }
 
-void S3Client::PutObjectFromFile(const std::string& bucket, const std::string& key,
-                                 const std::string& local_path, StorageDone<PutResult> done) {
+std::shared_ptr<S3Client::Op> S3Client::NewOp(OpKind kind, const std::string& bucket,
+                                              const std::string& key,
+                                              const std::string& local_path) {
   auto op = std::make_shared<Op>();
-  op->kind = OpKind::Put;
+  op->kind = kind;
   op->bucket = bucket;
   op->key = key;
   op->local_path = local_path;
+  ops_.push_back(op);
+  return op;
+}
+
+void S3Client::PutObjectFromFile(const std::string& bucket, const std::string& key,
+                                 const std::string& local_path, StorageDone<PutResult> done) {
+  auto op = NewOp(OpKind::Put, bucket, key, local_path);
   op->put_done = std::move(done);
   // The file is read twice, for the hashes and while sending; it is the caller's own copy.
   op->digest = DigestFile(local_path);
-  ops_.push_back(op);
   if (!op->digest.ok) {
     Fail(op, {0, "cannot read " + local_path});
     return;
@@ -165,24 +172,15 @@ void S3Client::PutObjectFromFile(const std::string& bucket, const std::string& k
 
 void S3Client::GetObjectToFile(const std::string& bucket, const std::string& key,
                                const std::string& local_path, StorageDone<InfoResult> done) {
-  auto op = std::make_shared<Op>();
-  op->kind = OpKind::Get;
-  op->bucket = bucket;
-  op->key = key;
-  op->local_path = local_path;
+  auto op = NewOp(OpKind::Get, bucket, key, local_path);
   op->info_done = std::move(done);
-  ops_.push_back(op);
   Run(op);
 }
 
 void S3Client::HeadObject(const std::string& bucket, const std::string& key,
                           StorageDone<InfoResult> done) {
-  auto op = std::make_shared<Op>();
-  op->kind = OpKind::Head;
-  op->bucket = bucket;
-  op->key = key;
+  auto op = NewOp(OpKind::Head, bucket, key, "");
   op->info_done = std::move(done);
-  ops_.push_back(op);
   Run(op);
 }
 

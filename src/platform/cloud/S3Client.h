@@ -80,7 +80,10 @@ class S3Client {
 
  private:
   struct Op;
+  enum class OpKind : int;
   using OpList = std::list<std::shared_ptr<Op>>;
+  std::shared_ptr<Op> NewOp(OpKind kind, const std::string& bucket, const std::string& key,
+                            const std::string& local_path);
   void Run(std::shared_ptr<Op> op);
   void Send(const std::shared_ptr<Op>& op, const Credentials& creds);
   void Done(const std::shared_ptr<Op>& op, const net::Response& res);

@@ -65,21 +65,7 @@ std::vector<std::pair<std::string, std::string>> CanonicalHeaders(const HeaderLi
 }  // namespace
 
 std::string UriEncode(std::string_view text, bool encode_slash) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '_' || c == '.' || c == '~' || (c == '/' && !encode_slash);
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return encoding::PercentEncode(text, !encode_slash);
 }
 
 std::string Sha256Hex(std::string_view data) {
