@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/ConsistencyToken.h"
+#include "data/DataHost.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
 
@@ -50,6 +51,9 @@ void KTDataManager::LogLoadFailure(const std::string& table) const {
 }
 
 bool KTDataManager::InitPlayerDAO() {
+  // A data transfer cut short is completed (or rolled back) before the file is opened.
+  auto& host = DataHost::I();
+  const bool imported = host.RecoverPendingImport && host.RecoverPendingImport();
   auto make = [&] { return std::make_unique<Lark::PlayerDAO>(context_, model_.get()); };
   PlayerHashDAO = make();
   PlayerDAO = make();
@@ -88,6 +92,7 @@ bool KTDataManager::InitPlayerDAO() {
       (void)model_->SavePlayerEntity();  // logged; the next save writes it again
     }
   }
+  if (imported && host.ImportOpened) host.ImportOpened();
   return rc == 0;
 }
 

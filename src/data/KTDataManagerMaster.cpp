@@ -241,6 +241,11 @@ plat::Routine KTDataManager::DoInitData() {
     OnMasterDownloadError();
     co_return;
   }
+  if (host.ConfirmMigrationAndBackUp) {
+    bool done = false;
+    host.ConfirmMigrationAndBackUp([&done] { done = true; });
+    co_await plat::Until([&done] { return done; });
+  }
   co_await plat::NextFrame();
   if (host.CompleteInitialization) host.CompleteInitialization();
 }

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
            "answer PATH badly, TIMES times (KIND below); may be repeated", faults);
   cli.List("--faults", "FILE", "faults from a JSON object {\"PATH\": \"KIND…\"}; may be repeated",
            fault_files);
+  cli.Value("--storage-info", "FILE",
+            "the S3 peer's credentials, handed out by the identity endpoint", o.storage_info);
   cli.Section("fault kinds",
               {"delay:MS        answer after MS milliseconds",
                "status:CODE     answer with HTTP status CODE",

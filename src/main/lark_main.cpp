@@ -36,6 +36,7 @@ struct Options {
   std::string script;
   std::string data_dir;
   std::string backend = Lark::build::kBackendUrl;
+  std::string storage;  // empty: the build's storage endpoint
   std::string resources;
   std::string package_dir;     // empty: the build's package folder
   std::string print_progress;  // a brother: print his story table and quit
@@ -63,6 +64,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.data_dir);
   cli.Value("--backend", "URL",
             "base URL of every server the game talks to (default " + o.backend + ")", o.backend);
+  cli.Value("--storage", "URL", "the data transfer's storage endpoint (default: the build's)",
+            o.storage);
   cli.Flag("--headless", "run without a window, drawing only for screenshots", o.headless);
   cli.Value("--script", "FILE", "play FILE's commands (below); headless unless --window", o.script);
   cli.Flag("--window", "play --script in a real window, screenshots from its renderer", o.window);
@@ -220,8 +223,11 @@ int main(int argc, char** argv) {
     Lark::vndemo::Register(world, {scenario_dir, opt.story, opt.watch, folders});
     if (!world.Scenes().LoadNow(opt.story.empty() ? opt.demo_scene : "VnDemo")) return 1;
   } else {
-    Lark::InstallGame(engine, {opt.data_dir, opt.backend, opt.package_dir,
-                               opt.watch ? scenario_dir : std::string()});
+    Lark::InstallGame(engine, {.data_dir = opt.data_dir,
+                               .backend = opt.backend,
+                               .package_dir = opt.package_dir,
+                               .storage = opt.storage,
+                               .scenario_watch_dir = opt.watch ? scenario_dir : std::string()});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

@@ -43,7 +43,8 @@ pid_t Spawn(const std::vector<std::string>& args, const SpawnOptions& o) {
   }
   if (!o.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, o.cwd.c_str());
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  auto spawn = o.search_path ? posix_spawnp : posix_spawn;
+  if (spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);
   return pid;
 }

@@ -15,6 +15,7 @@ struct SpawnOptions {
   std::string cwd;                         // empty: this process's
   std::map<std::string, std::string> env;  // set on top of this process's environment
   std::vector<std::string> unset_env;      // removed from it
+  bool search_path = false;                // args[0] is looked for in PATH (e.g. "node")
 };
 
 // Starts `args[0]` with the arguments; -1 when it cannot start.
