@@ -52,8 +52,10 @@ void KTDataManager::LogLoadFailure(const std::string& table) const {
 
 bool KTDataManager::InitPlayerDAO() {
   // A data transfer cut short is completed (or rolled back) before the file is opened.
-  auto& host = DataHost::I();
-  const bool imported = host.RecoverPendingImport && host.RecoverPendingImport();
+  const bool imported = [] {
+    auto& host = DataHost::I();
+    return host.RecoverPendingImport && host.RecoverPendingImport();
+  }();
   auto make = [&] { return std::make_unique<Lark::PlayerDAO>(context_, model_.get()); };
   PlayerHashDAO = make();
   PlayerDAO = make();
@@ -92,7 +94,7 @@ bool KTDataManager::InitPlayerDAO() {
       (void)model_->SavePlayerEntity();  // logged; the next save writes it again
     }
   }
-  if (imported && host.ImportOpened) host.ImportOpened();
+  if (auto& host = DataHost::I(); imported && host.ImportOpened) host.ImportOpened();
   return rc == 0;
 }
 
