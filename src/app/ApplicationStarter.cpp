@@ -43,9 +43,7 @@ void PlayHomeBgm() {
 }  // namespace
 
 void RegisterStartupViews() {
-  plat::ui::Templates::RegisterBehaviour<ApplicationStarter>(ApplicationStarter::kTypeName);
-  plat::ui::Templates::RegisterBehaviour<CommonLoading>(CommonLoading::kTypeName);
-  plat::ui::Templates::RegisterBehaviour<PopupTerms>(PopupTerms::kTypeName);
+  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms>();
 }
 
 void ApplicationStarter::Bind(plat::ui::Fields& f) {

@@ -7,19 +7,10 @@
 
 namespace Lark {
 
-namespace {
-template <typename T>
-void Add() {
-  plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName);
-}
-}  // namespace
-
 void RegisterMigrationViews() {
-  Add<DataMigrationPresenter>();
-  Add<DataMigrationBaseAnimator>();
-  Add<PopupDataMigrationBase>();
-  Add<PopupDataMigration>();
-  Add<MigrationCheckBox>();
+  plat::ui::Templates::RegisterBehaviours<DataMigrationPresenter, DataMigrationBaseAnimator,
+                                          PopupDataMigrationBase, PopupDataMigration,
+                                          MigrationCheckBox>();
 }
 
 }  // namespace Lark

@@ -14,6 +14,7 @@
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
+#include "game/StoryDefs.h"
 #include "migration/DataMigrationEntry.h"
 #include "migration/DataMigrationManager.h"
 #include "migration/LocalDatabase.h"
@@ -38,7 +39,7 @@ class ImportKill : public Lark::test::DataFixture, public ::testing::WithParamIn
     p.UserId = user;
     p.ChipCount = chips;
     p.LastName = name;
-    p.TutorialPhase = 5;
+    p.TutorialPhase = ToInt(TutorialPhase::Finish);
     ASSERT_EQ(KD::M().SavePlayerEntity(), 0);
     Frame();  // the token renewal
   }

@@ -13,6 +13,7 @@
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "data/SqlConnection.h"
+#include "game/StoryDefs.h"
 #include "migration/DataMigrationData.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
@@ -102,7 +103,7 @@ void TransferFixture::Play(int chips, const std::string& last, const std::string
   p.ChipCount = chips;
   p.LastName = last;
   p.FirstName = first;
-  p.TutorialPhase = 5;
+  p.TutorialPhase = ToInt(TutorialPhase::Finish);
   p.TextSpeed = 3;
   p.BgmVolume = 0.25f;
   for (int i = 0; i < stories; ++i) {
