@@ -34,8 +34,8 @@ class DevServer {
   struct Options {
     std::string content_dir;
     std::string state_dir;
-    int port = 0;              // 0 = any free port
-    std::string storage_info;  // the S3 peer's info file, for the identity endpoint
+    int port = 0;                   // 0 = any free port
+    std::string storage_info = {};  // the S3 peer's info file, for the identity endpoint
   };
 
   explicit DevServer(Options options);
