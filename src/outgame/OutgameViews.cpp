@@ -3,6 +3,7 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/chara/CharaViews.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -44,6 +45,7 @@ void RegisterOutgameViews() {
   Add<PivotFollower>();
   Add<ViewRectObserveComponent>();
   Add<ImageToggle>();
+  RegisterCharaViews();
 }
 
 }  // namespace Lark
