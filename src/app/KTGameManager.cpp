@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/CharaAssets.h"
 #include "app/CommonLoading.h"
 #include "app/CommonService.h"
 #include "app/KTTimeUtil.h"
@@ -112,8 +113,9 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ = std::make_unique<Services>(
-      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
+  services_ =
+      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
+                                          GameRules::Create(ctx, GameCharaAssets())});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);

@@ -3,6 +3,7 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/chara/CharaViews.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -22,6 +23,7 @@ void RegisterOutgameViews() {
       ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
       ViewRectObserveComponent, ImageToggle>();
+  RegisterCharaViews();
 }
 
 }  // namespace Lark
