@@ -17,6 +17,7 @@
 #include "game/StoryDefs.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
@@ -318,9 +319,16 @@ void KTGameManager::ShowContactUs() {
 // Back key ---------------------------------------------------------------------------------
 
 void KTGameManager::OnBackKey() {
+  auto* holder = OutgameScreenHolder::Existing();
+  if (holder && holder->IsSceneChangeInProgress) return;
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
     return;
+  }
+  if (holder) {
+    if (holder->OnPressBackKey()) return;
+    // Only the home screen offers to quit; the others without a back action ignore the key.
+    if (OutgameScreenHolder::CurrentScreen() != OutgameScreenDef::Home) return;
   }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;
   ShowQuitPopup();

@@ -3,9 +3,14 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/home/HomeScreen.h"
+#include "outgame/menu/MenuScreen.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/LoadingScreen.h"
+#include "outgame/screen/OutgameScreenHolder.h"
+#include "outgame/screen/PlaceholderScreen.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -44,6 +49,11 @@ void RegisterOutgameViews() {
   Add<PivotFollower>();
   Add<ViewRectObserveComponent>();
   Add<ImageToggle>();
+  Add<OutgameScreenHolder>();
+  Add<HomeScreen>();
+  Add<MenuScreen>();
+  Add<LoadingScreen>();
+  Add<PlaceholderScreen>();
 }
 
 }  // namespace Lark
