@@ -14,6 +14,13 @@ namespace {
 
 using plat::vn::Column;
 
+// The keys of every character the art tool draws, for the fix a message suggests.
+std::string DrawnKeys() {
+  std::string keys;
+  for (const auto& spec : Lark::art::Characters()) keys += (keys.empty() ? "" : ", ") + spec.key;
+  return keys;
+}
+
 // Names of a skeleton file's animations and skins, or nothing when it is not one.
 std::optional<MotionCatalogue::Skeleton> ReadSkeleton(const std::string& path,
                                                       const plat::res::Bytes& bytes) {
@@ -152,8 +159,8 @@ void CheckMotions(const std::vector<plat::vn::Sheet>& sheets, const MotionCatalo
         if (told_missing.insert(key).second) {
           fail(Column::Arg1, "'" + key +
                                  "' is not a character the game knows, so it would play "
-                                 "ren's motions (name him by his key: ren, sho, tai, "
-                                 "yuu, mei, aki, hana, goro)");
+                                 "ren's motions (name him by his key: " +
+                                 DrawnKeys() + ")");
         }
         continue;
       }
@@ -177,7 +184,8 @@ void CheckMotions(const std::vector<plat::vn::Sheet>& sheets, const MotionCatalo
         if (told_missing.insert(key).second) {
           fail(Column::Arg1, "'" + key + "' has no skeleton (" + MotionCatalogue::SkeletonPath(id) +
                                  "), so no motion plays on him (use a character the art tool "
-                                 "draws: ren, sho, tai, yuu, mei, aki, hana, goro)");
+                                 "draws: " +
+                                 DrawnKeys() + ")");
         }
         continue;
       }
