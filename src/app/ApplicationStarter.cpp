@@ -32,6 +32,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Templates.h"
+#include "story/StoryStarter.h"
 
 namespace Lark {
 
@@ -163,6 +164,7 @@ void ApplicationStarter::AttachButtons() {
         ShowStatus("プロローグは準備中です");
         return;
       }
+      StoryStarter::SetTopPrologue();
       LarkSceneLoader::Load(SceneDef::Story);
     });
   });
@@ -212,6 +214,7 @@ void ApplicationStarter::HandOver() {
   }
   if (prologue) {
     if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
+    StoryStarter::SetTutorialPrologue();
     LarkSceneLoader::Load(SceneDef::Story);
   } else {
     AssetBundleResources::I().Initialize();

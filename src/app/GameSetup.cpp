@@ -23,6 +23,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryViews.h"
 
 namespace Lark {
 
@@ -98,6 +99,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();
+  RegisterStoryViews();
 }
 
 void InstallGameResources(const std::vector<std::string>& builtin_folders) {

@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
 #include "platform/ui/World.h"
+#include "story/StoryCustomUI.h"
 
 namespace Lark {
 
@@ -148,10 +149,13 @@ bool KTGameManager::CachePlayerData() {
   m.PlayerStoryStateList = {};
   m.PlayerAnnounceList = {};
   m.PlayerStorySelectList = {};
+  m.PlayerStoryReadList = {};
   return dm.GetAllPlayerEntityDataList(m.PlayerStoryList, PlayerStoryEntity::TableName) &&
          dm.GetAllPlayerEntityDataList(m.PlayerStoryStateList, PlayerStoryStateEntity::TableName) &&
          dm.GetAllPlayerEntityDataList(m.PlayerAnnounceList, PlayerAnnounceEntity::TableName) &&
-         dm.GetAllPlayerEntityDataList(m.PlayerStorySelectList, PlayerStorySelectEntity::TableName);
+         dm.GetAllPlayerEntityDataList(m.PlayerStorySelectList,
+                                       PlayerStorySelectEntity::TableName) &&
+         dm.GetAllPlayerEntityDataList(m.PlayerStoryReadList, PlayerStoryReadEntity::TableName);
 }
 
 bool KTGameManager::CacheMasterData() {
@@ -320,6 +324,10 @@ void KTGameManager::ShowContactUs() {
 void KTGameManager::OnBackKey() {
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
+    return;
+  }
+  if (auto* story = StoryCustomUI::Current()) {
+    story->OnBackKey();
     return;
   }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;

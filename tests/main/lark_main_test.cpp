@@ -123,9 +123,9 @@ TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
                                      "wait 1\n"
                                      "expect-screen-text Ver.1.0.0\n"
                                      "expect-screen-text ID: \n"
-                                     "tap tapToStart\n"
-                                     "wait-for-text 準備完了 60\n"
                                      "dump-tree\n"
+                                     "tap tapToStart\n"
+                                     "wait-for Story 60\n"
                                      "quit\n";
   pid_t game = Spawn({bin + "lark", "--headless", "--data-dir", dir / "data", "--backend",
                       "http://127.0.0.1:" + port + "/", "--script", dir / "play.txt"},
@@ -173,7 +173,7 @@ int PlayTitle(const Lark::test::TempDir& dir, const std::string& package,
                                   << "wait-for Logo 5\n"
                                   << on_title << "screenshot " << (dir / "title.png") << "\n"
                                   << "tap tapToStart\n"
-                                  << "wait-for-text 準備完了 60\n"
+                                  << "wait-for Story 60\n"
                                   << "quit\n";
   std::vector<std::string> args = {std::string(LARK_TEST_BINARY_DIR) + "/src/lark",
                                    "--headless",

@@ -16,6 +16,7 @@
 #include "platform/savefile/SaveFile.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 
 namespace Lark::test {
@@ -141,7 +142,8 @@ void StartupFixture::Launch() {
   (void)world;
   Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
-  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
+  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
+                              std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
   Lark::LoadLaunchScene(*engine_);
 }
 
@@ -180,6 +182,10 @@ bool StartupFixture::ReachTitle() {
 }
 
 bool StartupFixture::Initialized() {
+  // The title hands over to the prologue (a first start) or the outgame, or says it is ready
+  // when that scene is not in the build.
+  const std::string& scene = World().Scenes().Current();
+  if (scene == "Story" || scene == "Outgame") return true;
   auto* s = Find("status");
   auto* text = s ? s->Get<plat::ui::Text>() : nullptr;
   return text && s->ActiveInHierarchy() && text->text == "準備完了";

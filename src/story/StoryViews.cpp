@@ -1,0 +1,44 @@
+#include "story/StoryViews.h"
+
+#include "outgame/storyselect/LabelChapterView.h"
+#include "outgame/storyselect/PopupSelectChara.h"
+#include "outgame/storyselect/StarChipCount.h"
+#include "platform/ui/Templates.h"
+#include "platform/vn/StoryView.h"
+#include "story/ChangeNamePopup.h"
+#include "story/ContinueStoryPopup.h"
+#include "story/MessageTalkerView.h"
+#include "story/SelectConfirmPopup.h"
+#include "story/SettingPopup.h"
+#include "story/StoryChapterView.h"
+#include "story/StoryCustomUI.h"
+#include "story/StoryCutin.h"
+#include "story/StoryStarter.h"
+
+namespace Lark {
+
+namespace {
+template <typename T>
+void Add() {
+  plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName);
+}
+}  // namespace
+
+void RegisterStoryViews() {
+  plat::vn::StoryView::Register();
+  Add<StoryStarter>();
+  Add<StoryCustomUI>();
+  Add<SettingPopup>();
+  Add<StorySpeedSlider>();
+  Add<StoryCutin>();
+  Add<StoryChapterView>();
+  Add<MessageTalkerView>();
+  Add<SelectConfirmPopup>();
+  Add<ChangeNamePopup>();
+  Add<ContinueStoryPopup>();
+  Add<PopupSelectChara>();
+  Add<LabelChapterView>();
+  Add<StarChipCount>();
+}
+
+}  // namespace Lark
