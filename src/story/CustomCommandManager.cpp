@@ -89,6 +89,8 @@ std::unique_ptr<plat::vn::Command> CustomCommandManager::CreateCustomCommand(
   auto c = std::make_unique<AdvCommandShowCutin>();
   c->Show = row.Bool(1, false);
   c->Picture = row.Asset(2, plat::res::AssetType::Image, false);
+  // Checked (by the linter too) where the game looks for it.
+  if (!c->Picture.empty() && !row.assets.empty()) row.assets.back().path = CutinPicture(c->Picture);
   return c;
 }
 
