@@ -38,10 +38,6 @@ CurrentSlot& Slot() {
   return SingletonRegistry::Get().Slot<CurrentSlot>();
 }
 
-float Clamp01(float v) {
-  return std::clamp(v, 0.f, 1.f);
-}
-
 // The brother and the scene a choice belongs to.
 struct ChoicePlace {
   int brother = 1;
@@ -137,9 +133,9 @@ void StoryCustomUI::OpenSettings() {
   if (!_settingPopup) return;
   StorySetting s;
   if (auto* player = Service::Player()) {
-    s.SeVolume = Clamp01(player->SEVolume());
-    s.BgmVolume = Clamp01(player->BGMVolume());
-    s.VoiceVolume = Clamp01(player->VoiceVolume());
+    s.SeVolume = player->SEVolume();
+    s.BgmVolume = player->BGMVolume();
+    s.VoiceVolume = player->VoiceVolume();
     s.TextSpeedIndex = player->TextSpeed();
   }
   _settingPopup->Show(nullptr);

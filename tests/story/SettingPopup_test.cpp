@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/LarkStoreParam.h"
 #include "game/PlayerService.h"
 #include "platform/ui/Components.h"
@@ -33,6 +35,7 @@ TEST_F(SettingPopupTest, OpensWithTheStoredValuesAndStopsAuto) {
   // A volume outside 0..1 in storage (an older build, a hand-edited file) opens within it.
   LarkStoreParam::SetBGMVolume(1.7f);
   LarkStoreParam::SetSEVolume(-2.0f);
+  LarkStoreParam::SetVoiceVolume(std::nanf(""));
   Player().SetTextSpeed(3);
   OpenStory();
   FindAny("autoToggle")->Get<plat::ui::Toggle>()->SetIsOn(true);
@@ -44,6 +47,7 @@ TEST_F(SettingPopupTest, OpensWithTheStoredValuesAndStopsAuto) {
   const StorySetting opening = Popup().Opening();
   EXPECT_EQ(opening.BgmVolume, 1.0f);
   EXPECT_EQ(opening.SeVolume, 0.0f);
+  EXPECT_EQ(opening.VoiceVolume, 0.5f);
   EXPECT_EQ(opening.TextSpeedIndex, 3);
   EXPECT_EQ(SliderNamed("bgmSlider").Value(), 1.0f);
 }
