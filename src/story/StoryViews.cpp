@@ -18,27 +18,17 @@
 namespace Lark {
 
 namespace {
-template <typename T>
+template <typename... T>
 void Add() {
-  plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName);
+  (plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName), ...);
 }
 }  // namespace
 
 void RegisterStoryViews() {
   plat::vn::StoryView::Register();
-  Add<StoryStarter>();
-  Add<StoryCustomUI>();
-  Add<SettingPopup>();
-  Add<StorySpeedSlider>();
-  Add<StoryCutin>();
-  Add<StoryChapterView>();
-  Add<MessageTalkerView>();
-  Add<SelectConfirmPopup>();
-  Add<ChangeNamePopup>();
-  Add<ContinueStoryPopup>();
-  Add<PopupSelectChara>();
-  Add<LabelChapterView>();
-  Add<StarChipCount>();
+  Add<StoryStarter, StoryCustomUI, SettingPopup, StorySpeedSlider, StoryCutin, StoryChapterView,
+      MessageTalkerView, SelectConfirmPopup, ChangeNamePopup, ContinueStoryPopup, PopupSelectChara,
+      LabelChapterView, StarChipCount>();
 }
 
 }  // namespace Lark
