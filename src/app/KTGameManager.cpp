@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/CharaAssets.h"
 #include "app/CommonLoading.h"
 #include "app/CommonService.h"
 #include "app/KTTimeUtil.h"
@@ -15,8 +16,11 @@
 #include "data/PlayerStoryRepair.h"
 #include "game/GameRules.h"
 #include "game/StoryDefs.h"
+#include "migration/DataMigrationManager.h"
+#include "migration/DataMigrationPresenter.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
@@ -111,8 +115,9 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ = std::make_unique<Services>(
-      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
+  services_ =
+      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
+                                          GameRules::Create(ctx, GameCharaAssets())});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
@@ -290,13 +295,17 @@ void KTGameManager::ShowDebugPop(const std::string& title, const std::string& co
 }
 
 void KTGameManager::ConfirmMigrationFinished(Callback cb) {
-  const auto& mig = KD::M().PlayerDataMigrationEntity;
-  if (mig && mig->IsFinished == 1) {
+  std::weak_ptr<bool> alive = alive_;
+  DataMigrationManager::I().ConfirmMigrationFinished([this, alive, cb](bool finished) {
+    if (!alive.lock()) return;
+    if (!finished) {
+      KTUtil::SafeCall(cb);
+      return;
+    }
+    // This device's data lives on another device now: nothing goes further from here.
     OneButtonPopup(GetWord("migration_finished_warning_title"),
                    GetWord("migration_finished_warning_text"), GlobalWord::Close, {});
-    return;
-  }
-  KTUtil::SafeCall(cb);
+  });
 }
 
 void KTGameManager::ShowContactUs() {
@@ -306,6 +315,9 @@ void KTGameManager::ShowContactUs() {
       m.recipient = GetWord("inquiry_mail_recipient_address");
       m.subject = GetWord("inquiry_mail_title");
       m.body = GetWord("inquiry_mail_body");
+    } else {
+      // Before the master data is there, the built-in mail (an empty one reached nobody).
+      m = KTUtil::BuiltInInquiryMail();
     }
     return m;
   };
@@ -316,12 +328,21 @@ void KTGameManager::ShowContactUs() {
   CommonSPopup::Show(
       PopButtonType::YesNoButton, GlobalWord::ConfirmContactUsTitle,
       GlobalWord::ConfirmContactUsWord, GlobalWord::Close,
-      [mail] { KTUtil::OpenMailer(mail(), ""); }, [mail] { KTUtil::OpenMailer(mail(), ""); });
+      [mail] {
+        CommonLoading::ShowOne();
+        DataMigrationManager::I().UploadContactUsData([mail](const std::string& id) {
+          CommonLoading::HideAny();
+          KTUtil::OpenMailer(mail(), id);
+        });
+      },
+      [mail] { KTUtil::OpenMailer(mail(), ""); });
 }
 
 // Back key ---------------------------------------------------------------------------------
 
 void KTGameManager::OnBackKey() {
+  auto* holder = OutgameScreenHolder::Existing();
+  if (holder && holder->IsSceneChangeInProgress) return;
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
     return;
@@ -329,6 +350,15 @@ void KTGameManager::OnBackKey() {
   if (auto* story = StoryCustomUI::Current()) {
     story->OnBackKey();
     return;
+  }
+  if (auto* transfer = DataMigrationPresenter::Current()) {
+    transfer->OnPressBackKey();
+    return;
+  }
+  if (holder) {
+    if (holder->OnPressBackKey()) return;
+    // Only the home screen offers to quit; the others without a back action ignore the key.
+    if (OutgameScreenHolder::CurrentScreen() != OutgameScreenDef::Home) return;
   }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;
   ShowQuitPopup();

@@ -3,9 +3,15 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/chara/CharaViews.h"
+#include "outgame/home/HomeScreen.h"
+#include "outgame/menu/MenuScreen.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/LoadingScreen.h"
+#include "outgame/screen/OutgameScreenHolder.h"
+#include "outgame/screen/PlaceholderScreen.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -15,35 +21,15 @@
 
 namespace Lark {
 
-namespace {
-template <typename T>
-void Add() {
-  plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName);
-}
-}  // namespace
-
 void RegisterOutgameViews() {
   plat::audio::RegisterComponents();
-  Add<KTAudioManager>();
-  Add<PlaySE>();
-  Add<PopupSound>();
-  Add<PopupController>();
-  Add<CommonPopup>();
-  Add<CommonSPopup>();
-  Add<CommonLPopup>();
-  Add<ImageLPopup>();
-  Add<BaseAnimator>();
-  Add<BaseButton>();
-  Add<CommonButton>();
-  Add<BlurImageFader>();
-  Add<BaseScrollRect>();
-  Add<BaseScrollRectContent>();
-  Add<CustomSlider>();
-  Add<SafeAreaBounds>();
-  Add<WideScreenResize>();
-  Add<PivotFollower>();
-  Add<ViewRectObserveComponent>();
-  Add<ImageToggle>();
+  plat::ui::Templates::RegisterBehaviours<
+      KTAudioManager, PlaySE, PopupSound, PopupController, CommonPopup, CommonSPopup, CommonLPopup,
+      ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
+      BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
+      ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
+      LoadingScreen, PlaceholderScreen>();
+  RegisterCharaViews();
 }
 
 }  // namespace Lark

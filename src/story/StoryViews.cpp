@@ -17,16 +17,10 @@
 
 namespace Lark {
 
-namespace {
-template <typename... T>
-void Add() {
-  (plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName), ...);
-}
-}  // namespace
-
 void RegisterStoryViews() {
   plat::vn::StoryView::Register();
-  Add<StoryStarter, StoryCustomUI, SettingPopup, StorySpeedSlider, StoryCutin, StoryChapterView,
+  plat::ui::Templates::RegisterBehaviours<
+      StoryStarter, StoryCustomUI, SettingPopup, StorySpeedSlider, StoryCutin, StoryChapterView,
       MessageTalkerView, SelectConfirmPopup, ChangeNamePopup, ContinueStoryPopup, PopupSelectChara,
       LabelChapterView, StarChipCount>();
 }

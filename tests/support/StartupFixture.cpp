@@ -11,6 +11,7 @@
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "lark/BuildSettings.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/SaveFile.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "support/TitleSteps.h"
 
 namespace Lark::test {
 
@@ -140,7 +142,7 @@ void StartupFixture::Launch() {
   engine_ = std::make_unique<plat::Engine>();
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   (void)world;
-  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), ""});
+  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
   Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
                               std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
@@ -156,12 +158,7 @@ plat::ui::Node* StartupFixture::Find(const std::string& path) {
 }
 
 bool StartupFixture::Press(const std::string& name) {
-  auto* n = Find(name);
-  if (!n || !n->ActiveInHierarchy()) return false;
-  auto* b = n->Get<plat::ui::Button>();
-  if (!b || !b->IsInteractable()) return false;
-  b->Press();
-  return true;
+  return PressWhenReady(World(), name);
 }
 
 bool StartupFixture::Pump(const std::function<bool()>& done, double seconds) {
@@ -169,26 +166,14 @@ bool StartupFixture::Pump(const std::function<bool()>& done, double seconds) {
 }
 
 bool StartupFixture::ReachTitle() {
-  Pump([this] {
-    auto* t = Find("tapToStart");
-    auto* s = Find("startButton");
-    return (t && t->ActiveInHierarchy()) || (s && s->ActiveInHierarchy());
-  });
-  if (auto* s = Find("startButton"); s && s->ActiveInHierarchy()) Press("startButton");
-  return Pump([this] {
-    auto* t = Find("tapToStart");
-    return t && t->ActiveInHierarchy() && !Find("PopupMTerms");
-  });
+  return Lark::test::ReachTitle(World(), 20);
 }
 
 bool StartupFixture::Initialized() {
-  // The title hands over to the prologue (a first start) or the outgame, or says it is ready
-  // when that scene is not in the build.
-  const std::string& scene = World().Scenes().Current();
-  if (scene == "Story" || scene == "Outgame") return true;
-  auto* s = Find("status");
-  auto* text = s ? s->Get<plat::ui::Text>() : nullptr;
-  return text && s->ActiveInHierarchy() && text->text == "準備完了";
+  // The title hands over to the prologue (a first start) or to the outgame's screens.
+  if (World().Scenes().Current() == "Story") return true;
+  auto* holder = Lark::OutgameScreenHolder::Existing();
+  return holder && holder->Shown() && !holder->IsSceneChangeInProgress;
 }
 
 std::string StartupFixture::TopPopupText() {

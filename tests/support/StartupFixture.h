@@ -48,11 +48,13 @@ class StartupFixture {
   plat::Engine& GetEngine() { return *engine_; }
   plat::ui::World& World();
   plat::ui::Node* Find(const std::string& path);
-  // Presses a button node by name; false when it is not there or not interactable.
+  // Presses a button node by name, waiting up to a second for it to take taps; false when it
+  // is not there or not interactable by then.
   bool Press(const std::string& name);
   bool Pump(const std::function<bool()>& done, double seconds = 20);
   // The terms accepted and the title shown.
   bool ReachTitle();
+  // The start-up has finished and handed over: the outgame scene shows its first screen.
   bool Initialized();
   std::string DataDir() const { return dir_.Path() + "/data"; }
   std::string MasterKeyText() const;

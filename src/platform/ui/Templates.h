@@ -7,6 +7,8 @@
 //                    "components": [{"type": "Image"}, {"type": "Button"}]},
 //                   {"template": "Prefabs/UI/Logo"} ] }
 //
+// A behaviour's node fields name nodes by path from the template's root, or from the
+// behaviour's own node when the path starts with "./".
 // Components are made by type name: the built-in ones, and behaviours and other components
 // registered by the layers above. An error names the template and the place inside it.
 #pragma once
@@ -53,6 +55,11 @@ class Templates {
   template <typename T>
   static void RegisterBehaviour(const std::string& type) {
     RegisterBehaviour(type, [] { return std::make_unique<T>(); });
+  }
+  // Each under the name the type gives itself (`T::kTypeName`).
+  template <typename... T>
+  static void RegisterBehaviours() {
+    (RegisterBehaviour<T>(T::kTypeName), ...);
   }
   static bool IsKnown(const std::string& type);
 
