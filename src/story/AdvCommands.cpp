@@ -7,13 +7,14 @@
 #include "game/PlayerService.h"
 #include "game/StoryProgressService.h"
 #include "game/TutorialService.h"
+#include "outgame/chara/SkeletonAnimController.h"
+#include "outgame/chara/StoryCharacters.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/storyselect/PopupSelectChara.h"
 #include "platform/core/Log.h"
 #include "platform/vn/ScenarioEngine.h"
 #include "platform/vn/StoryView.h"
 #include "story/ChangeNamePopup.h"
-#include "story/CharaMotion.h"
 #include "story/CustomCommandManager.h"
 #include "story/StoryCustomUI.h"
 
@@ -55,16 +56,6 @@ PointType ParsePointType(const std::string& text) {
   return text == "Star" ? PointType::Star : PointType::Neet;
 }
 
-AnimLayer ParseAnimLayer(const std::string& text) {
-  if (text == "All") return AnimLayer::All;
-  if (text == "Eye") return AnimLayer::Eye;
-  if (text == "Mouth") return AnimLayer::Mouth;
-  if (text == "Pose") return AnimLayer::Pose;
-  if (text == "Sweat") return AnimLayer::Sweat;
-  if (text == "Skin") return AnimLayer::Skin;
-  return AnimLayer::Undefined;
-}
-
 void AdvCommandAddPoint::Execute(plat::vn::ScenarioEngine&) {
   // Before the player tables are loaded there is nothing to add to.
   if (auto* story = Service::StoryProgress()) {
@@ -75,14 +66,18 @@ void AdvCommandAddPoint::Execute(plat::vn::ScenarioEngine&) {
 void AdvCommandCharaMotion::Execute(plat::vn::ScenarioEngine& e) {
   if (Layer.empty() || Motion.empty()) return;
   auto* view = dynamic_cast<plat::vn::StoryView*>(&e.View());
-  plat::ui::Node* layer = view ? view->CharacterNode(Name) : nullptr;
-  if (!layer) {
+  if (!view || !view->CharacterNode(Name)) {
     plat::log::Warn(Place(*this) + ": CharaMotion on '" + Name + "', who is not on screen");
     return;
   }
-  if (!PlayCharaMotion(*layer, Layer, Motion, Name)) {
+  auto* controller = StoryCharacters::FindController(*view, Name);
+  if (!controller) {
     plat::log::Warn(Place(*this) + ": CharaMotion on '" + Name +
                     "', who is not shown as an animated character");
+    return;
+  }
+  if (auto r = SkeletonAnimController::PlayMotion(controller, Layer, Motion, Name); !r) {
+    plat::log::Warn(Place(*this) + ": CharaMotion: " + r.error());
   }
 }
 

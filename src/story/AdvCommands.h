@@ -15,8 +15,6 @@ inline constexpr double ANIM_DELAY_TIME = 3.2;
 
 // "Neet" and "Star"; any other text counts as Neet.
 PointType ParsePointType(const std::string& text);
-// "All", "Eye", "Mouth", "Pose", "Sweat", "Skin"; any other text is Undefined.
-AnimLayer ParseAnimLayer(const std::string& text);
 
 class AdvCommandAddPoint final : public plat::vn::Command {
  public:

@@ -12,6 +12,7 @@
 #include "game/TutorialService.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
+#include "outgame/chara/StoryCharacters.h"
 #include "outgame/popup/PopupController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Fields.h"
@@ -147,6 +148,7 @@ bool StoryStarter::PrepareEngine() {
   read_state_ = std::make_unique<StoryReadState>();
   engine_ = std::make_unique<plat::vn::ScenarioEngine>(*engine, *_view, *sound_);
   _view->Attach(*engine_);
+  StoryCharacters::Install(*_view);
   auto& h = engine_->GetHooks();
   h.load = [](const std::string& path, plat::res::AssetType type) {
     return KTResourceCommon::Load(path, type, AssetLoadType::DL);

@@ -7,10 +7,13 @@
 #include "game/PlayerService.h"
 #include "game/StoryProgressService.h"
 #include "game/TutorialService.h"
+#include "outgame/chara/SkeletonAnimController.h"
+#include "outgame/chara/StoryCharacters.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/storyselect/PopupSelectChara.h"
 #include "platform/ui/Components.h"
 #include "platform/vn/ScenarioEngine.h"
+#include "platform/vn/StoryView.h"
 #include "story/ChangeNamePopup.h"
 #include "story/StoryCustomUI.h"
 #include "story/StoryCutin.h"
@@ -143,6 +146,21 @@ TEST_F(AdvCommandsTest, CutinShowsItsPictureAndAMissingOneShowsNothing) {
   EXPECT_FALSE(cutin->GetNode().ActiveSelf());
   ASSERT_TRUE(ReadUntil("おしまい"));
   EXPECT_FALSE(cutin->GetNode().ActiveSelf());
+}
+
+TEST_F(AdvCommandsTest, CharaMotionPlaysOnTheAnimatedBrotherShownUnderThatName) {
+  Play(
+      "Chara|ren|larkStory/Texture/Character/1_ren_1|left\nCharaMotion|ren|Eye|2\n"
+      "CharaMotion|ren|Skin|cheek\nCharaMotion|ren|Sweat|sweatOff\n|||||にこっ\n");
+  ASSERT_TRUE(ReadUntil("にこっ"));
+  auto* view = FindAny("Story")->Get<plat::vn::StoryView>();
+  auto* controller = StoryCharacters::FindController(*view, "ren");
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(controller->Playing(AnimLayer::Eye), nullptr);
+  EXPECT_EQ(controller->Playing(AnimLayer::Eye)->AnimName, "chara01_eye_2");
+  ASSERT_NE(controller->Playing(AnimLayer::Sweat), nullptr);
+  EXPECT_EQ(controller->Playing(AnimLayer::Sweat)->AnimName, "chara01_sweatOff");
+  for (const auto& m : Logged()) EXPECT_EQ(m.find("CharaMotion"), std::string::npos) << m;
 }
 
 TEST_F(AdvCommandsTest, CharaMotionOnSomeoneNotShownIsLoggedAndTheStoryGoesOn) {

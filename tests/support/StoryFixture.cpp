@@ -18,6 +18,7 @@
 #include "story/StoryCustomUI.h"
 #include "story/StoryStarter.h"
 #include "story/StoryViews.h"
+#include "support/TitleSteps.h"
 #include "support/VnFixture.h"
 
 namespace Lark::test {
@@ -120,10 +121,7 @@ plat::ui::Node* StoryFixture::FindAny(const std::string& name) {
 }
 
 bool StoryFixture::Press(const std::string& name) {
-  auto* n = Find(name);
-  auto* b = n && n->ActiveInHierarchy() ? n->Get<plat::ui::Button>() : nullptr;
-  if (!b || !b->IsInteractable()) return false;
-  b->Press();
+  if (!PressWhenReady(*world_, name)) return false;
   Frames(2);
   return true;
 }
