@@ -178,10 +178,6 @@ void ApplicationStarter::AttachButtons() {
   on(_lineButton, [] { KTUtil::OpenExternalUrl(Lark::build::kLineUrl); });
   on(_prologueButton, [this] {
     StartInitialize([this] {
-      if (!LarkSceneLoader::IsInBuild(SceneDef::Story)) {
-        ShowStatus("プロローグは準備中です");
-        return;
-      }
       StoryStarter::SetTopPrologue();
       LarkSceneLoader::Load(SceneDef::Story);
     });
@@ -222,17 +218,11 @@ void ApplicationStarter::HandOver() {
   const TutorialPhase phase =
       tutorial ? tutorial->MainPhase()
                : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);
-  if (phase < TutorialPhase::Home && LarkSceneLoader::IsInBuild(SceneDef::Story)) {
+  if (phase < TutorialPhase::Home) {
     if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
     StoryStarter::SetTutorialPrologue();
     LarkSceneLoader::Load(SceneDef::Story);
     return;
-  }
-  if (phase < TutorialPhase::Home && tutorial) {
-    // Without the prologue and the stories the tutorial cannot be played through; a tutorial
-    // left open would keep the menu closed for good.
-    plat::log::Info("start-up: no story scene in this build; the tutorial is skipped");
-    tutorial->ProceedTutorial(TutorialPhase::Finish);
   }
   if (!LarkSceneLoader::IsInBuild(SceneDef::Outgame)) {
     // A scene this build does not have: the title stays, ready.
