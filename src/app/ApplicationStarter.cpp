@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/CommonLoading.h"
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
 #include "app/SceneLoader.h"
@@ -221,6 +222,12 @@ void ApplicationStarter::HandOver() {
   if (phase < TutorialPhase::Home) {
     if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
     StoryStarter::SetTutorialPrologue();
+    LarkSceneLoader::Load(SceneDef::Story);
+    return;
+  }
+  // A developer's scene (lark --open-scene), in the story select screen's place.
+  if (const std::string& scene = DevSettings::Get().open_scene;
+      !scene.empty() && StoryStarter::SetChapterForDevelopers(scene)) {
     LarkSceneLoader::Load(SceneDef::Story);
     return;
   }

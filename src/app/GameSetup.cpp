@@ -102,6 +102,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
   if (!config.storage.empty()) DataMigrationData::SetStorageUrl(config.storage);
   DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
+  DevSettings::Get().open_scene = config.open_scene;
   WireData();
   WireDelivery(device);
   RegisterOutgameViews();

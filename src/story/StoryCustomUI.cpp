@@ -82,6 +82,12 @@ void StoryCustomUI::OnDestroy() {
   if (Slot().ui == this) Slot().ui = nullptr;
 }
 
+void StoryCustomUI::Update() {
+  if (!_settingButton || !engine_) return;
+  const bool shown = !engine_->BacklogOpen();
+  if (_settingButton->GetNode().ActiveSelf() != shown) _settingButton->GetNode().SetActive(shown);
+}
+
 void StoryCustomUI::Init(plat::vn::ScenarioEngine& engine) {
   engine_ = &engine;
   if (_autoToggle) {

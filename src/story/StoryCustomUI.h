@@ -33,6 +33,8 @@ class StoryCustomUI final : public plat::ui::Behaviour, public plat::vn::CustomI
   void Bind(plat::ui::Fields& f) override;
   void Awake() override;
   void OnDestroy() override;
+  // The settings button stays out of the backlog's way.
+  void Update() override;
 
   // CustomInterface.
   void Init(plat::vn::ScenarioEngine& engine) override;

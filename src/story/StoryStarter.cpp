@@ -1,5 +1,7 @@
 #include "story/StoryStarter.h"
 
+#include <cstdio>
+
 #include "app/CommonLoading.h"
 #include "app/KTGameManager.h"
 #include "common/Service.h"
@@ -63,6 +65,33 @@ void SetPrologue(const char* label, SceneDef next) {
 std::string StoryStarter::SceneLabel(int charaId, int chapterId, int sceneId) {
   return std::to_string(charaId) + "_c" + std::to_string(chapterId) + "_s" +
          std::to_string(sceneId);
+}
+
+std::optional<StoryStarter::SceneOfLabel> StoryStarter::ParseSceneLabel(const std::string& label) {
+  SceneOfLabel s;
+  char tail = 0;
+  // Exactly "C_cN_sM" with one digit each and nothing after it.
+  if (std::sscanf(label.c_str(), "%1d_c%1d_s%1d%c", &s.CharaId, &s.ChapterId, &s.SceneId, &tail) !=
+          3 ||
+      label.size() != 7) {
+    return std::nullopt;
+  }
+  if (s.CharaId < 1 || s.CharaId > 6 || s.ChapterId < 1 || s.ChapterId > 9 || s.SceneId < 1 ||
+      s.SceneId > StoryProgressService::SceneCountPerChapter) {
+    return std::nullopt;
+  }
+  return s;
+}
+
+bool StoryStarter::SetChapterForDevelopers(const std::string& label) {
+  auto s = ParseSceneLabel(label);
+  auto* story = Service::StoryProgress();
+  if (!s || !story) return false;
+  const int lap = story->GetPlayerStoryStateEntity(s->CharaId).CountOfLap;
+  story->UpdatePlayerStoryEntity(s->CharaId, s->ChapterId, s->SceneId, ChapterState::NowReading,
+                                 lap, PurchaseType::StarChip);
+  SetChapter(s->CharaId, s->ChapterId, s->SceneId, true);
+  return true;
 }
 
 void StoryStarter::SetChapter(int charaId, int chapterId, int sceneId, bool canUpdateProgress) {

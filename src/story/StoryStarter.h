@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/SceneLoader.h"
@@ -48,6 +49,14 @@ class StoryStarter final : public plat::ui::Behaviour {
   static SceneDef NextScene();
   // "{chara}_c{chapter}_s{scene}".
   static std::string SceneLabel(int charaId, int chapterId, int sceneId);
+  struct SceneOfLabel {
+    int CharaId = 0, ChapterId = 0, SceneId = 0;
+  };
+  // The brother (1-6), chapter (1-9) and scene (1-5) a scene label names, or none.
+  static std::optional<SceneOfLabel> ParseSceneLabel(const std::string& label);
+  // Prepares the scene a label names as the select screen does, opened without chips: the
+  // developers' way to a scene. False for a label that names none.
+  static bool SetChapterForDevelopers(const std::string& label);
 
   // The prologue's background download (the download flow fills it in): given the starter, it
   // starts the download and sets CanShowLoading to false when the download has finished. Without

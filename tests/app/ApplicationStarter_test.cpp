@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ApplicationStarter.h"
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "game/StoryProgressService.h"
 #include "game/TutorialService.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/popup/PopupController.h"
@@ -161,6 +163,24 @@ TEST(Boot, AFirstStartGoesToThePrologueAndAFinishedTutorialHome) {
     EXPECT_EQ(StoryStarter::SelectedChapter(), StoryStarter::PrologueTopLabel);
     EXPECT_EQ(StoryStarter::NextScene(), SceneDef::Launch);
   }
+}
+
+// For developers, the title opens a scene in the story select screen's place.
+TEST(Boot, ADevelopersSceneOpensAfterTheTitleOncePastThePrologue) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Home));
+  DevSettings::Get().open_scene = "2_c1_s3";
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() == "Story"; }));
+  EXPECT_EQ(StoryStarter::SelectedChapter(), "2_c1_s3");
+  auto* story = Service::StoryProgress();
+  const auto list = story->GetPlayerStoryList(2, 1, 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].SceneId, 3);
+  EXPECT_EQ(list[0].PurchaseType, ToInt(PurchaseType::StarChip));
+  EXPECT_EQ(list[0].ChapterState, ToInt(ChapterState::NowReading));
 }
 
 }  // namespace

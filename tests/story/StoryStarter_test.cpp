@@ -248,5 +248,29 @@ TEST_F(StoryStarterTest, ANameTheScenarioDoesNotDeclareIsReportedOnceAndTheStory
   EXPECT_TRUE(RunUntil([&] { return Returned(); }));
 }
 
+struct LabelCase {
+  const char* label;
+  bool scene;
+};
+
+class SceneLabelTest : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(SceneLabelTest, NamesABrothersSceneOnly) {
+  const LabelCase& c = GetParam();
+  auto s = StoryStarter::ParseSceneLabel(c.label);
+  ASSERT_EQ(s.has_value(), c.scene);
+  if (s) {
+    EXPECT_EQ(StoryStarter::SceneLabel(s->CharaId, s->ChapterId, s->SceneId), c.label);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneLabelTest,
+                         ::testing::Values(LabelCase{"1_c1_s1", true}, LabelCase{"6_c9_s5", true},
+                                           LabelCase{"7_c1_s1", false}, LabelCase{"1_c0_s1", false},
+                                           LabelCase{"1_c1_s6", false},
+                                           LabelCase{"1_c1_s1x", false}, LabelCase{"1_c1_s", false},
+                                           LabelCase{"prologue", false},
+                                           LabelCase{"1_c1_s2_walk", false}));
+
 }  // namespace
 }  // namespace Lark::test

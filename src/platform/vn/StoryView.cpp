@@ -56,6 +56,8 @@ void StoryView::Attach(ScenarioEngine& engine) {
   }
   if (skip_hint_) skip_hint_->SetActive(false);
   HideMessage();
+  // No empty window before the first line (a title card may come first).
+  if (message_window_) message_window_->SetActive(false);
   if (choices_) choices_->SetActive(false);
   if (backlog_) backlog_->SetActive(false);
 }

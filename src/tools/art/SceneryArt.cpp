@@ -106,8 +106,9 @@ Rgba BrotherColor(int i) {
   return Characters()[static_cast<size_t>(i - 1)].color;
 }
 
-// A brother on a card in his colour, cut off at the chest.
-plat::Result<Canvas> Portrait(int i, int w, int h, Expression e) {
+// A brother on a card in his colour, cut off at the chest; `feet` places him (for a 400 high
+// card: 660 shows the head in the middle, less raises him).
+plat::Result<Canvas> Portrait(int i, int w, int h, Expression e, float feet) {
   const Rgba col = BrotherColor(i);
   const float k = static_cast<float>(h) / 400;
   Canvas pic(w, h);
@@ -116,7 +117,7 @@ plat::Result<Canvas> Portrait(int i, int w, int h, Expression e) {
   pic.Fill(card,
            Paint::Linear({0, 0}, col.Scaled(1.6f), {0, static_cast<float>(h)}, col.Scaled(1.2f)));
   Canvas figure(w, h);
-  if (auto r = DrawFigure(Characters()[static_cast<size_t>(i - 1)], figure, w / 2.f, 660 * k,
+  if (auto r = DrawFigure(Characters()[static_cast<size_t>(i - 1)], figure, w / 2.f, feet * k,
                           0.56f * k, e);
       !r) {
     return plat::Fail(r.error());
@@ -155,12 +156,12 @@ plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string
 
   for (int i = 1; i <= 6; ++i) {
     Rgba col = BrotherColor(i);
-    auto pic = Portrait(i, 300, 400, Expression(2, 1, 1));
+    auto pic = Portrait(i, 300, 400, Expression(2, 1, 1), 660);
     if (!pic) return plat::Fail(pic.error());
     LARK_TRY(w.Png("Images/Common/charaImg_" + Two(i), *pic));
     // The brother choice shows him larger, waving.
     w.Later("Images/Common/resume_" + Two(i),
-            [i] { return Portrait(i, 420, 520, Expression(2, 1, 2)); });
+            [i] { return Portrait(i, 420, 520, Expression(2, 1, 2), 600); });
     LARK_TRY(w.Png("Images/Outgame/charaName_" + Two(i), NamePlate(i)));
     Canvas punk(64, 64), star2(48, 48), star1(40, 40);
     punk.Fill(Path::Heart(32, 34, 56),
