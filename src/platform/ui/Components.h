@@ -36,6 +36,10 @@ class Image : public Graphic {
   bool preserve_aspect = false;
   enum class Fill { None, Horizontal, Vertical } fill = Fill::None;
   float fill_amount = 1;  // 0..1 of the rectangle, from the left or the top
+  // A repeating picture shows from uv_offset on (in picture widths and heights), wrapping
+  // round at its edges: a panorama scrolls by moving the offset.
+  bool repeat = false;
+  Vec2 uv_offset;
 };
 
 enum class TextAlign {
