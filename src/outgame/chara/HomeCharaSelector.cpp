@@ -91,9 +91,10 @@ void HomeCharaSelector::ShowPhrase(const std::string& phrase) {
   if (phrase.empty() || phrase == "null" || !_phraseObj) return;
   _phraseObj->SetActive(true);
   if (_phraseText) _phraseText->text = phrase;
-  if (_phraseAnimatior && _phraseAnimatior->Animator) {
-    _phraseAnimatior->Animator->Play(kPhraseState, 0);
-  }
+  // The bubble's animator restarts its state, so each phrase shows for its full time.
+  plat::ui::Animator* animator = _phraseAnimatior ? _phraseAnimatior->Animator : nullptr;
+  if (!animator) animator = _phraseObj->Get<plat::ui::Animator>();
+  if (animator) animator->Play(kPhraseState, 0);
 }
 
 SkeletonAnimController* HomeCharaSelector::AddCharacter(int index) {
