@@ -221,6 +221,12 @@ void Renderer::DrawImage(const Node& n, const Image& img, float alpha) {
   }
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (img.repeat && tw > 0 && th > 0) {
+    SDL_SetTextureColorMod(tex, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
+    SDL_SetTextureAlphaMod(tex, Byte(a));
+    DrawRepeated(tex, tw, th, img.uv_offset, r);
+    return;
+  }
   SDL_Rect src{0, 0, tw, th};
   Rect d = r;
   if (img.preserve_aspect && tw > 0 && th > 0) {
@@ -239,6 +245,30 @@ void Renderer::DrawImage(const Node& n, const Image& img, float alpha) {
   SDL_SetTextureAlphaMod(tex, Byte(a));
   SDL_FRect fr = ToSdl(d);
   SDL_RenderCopyF(sdl_, tex, &src, &fr);
+}
+
+void Renderer::DrawRepeated(SDL_Texture* tex, int tw, int th, Vec2 offset, const Rect& d) {
+  // Where the picture starts, in whole pixels: the part from there to its edge comes first,
+  // then its beginning again.
+  auto start = [](float o, int size) {
+    int px = static_cast<int>(std::lround((o - std::floor(o)) * static_cast<float>(size)));
+    return px >= size ? 0 : std::max(px, 0);
+  };
+  const int sx = start(offset.x, tw), sy = start(offset.y, th);
+  const int src_x[2][2] = {{sx, tw - sx}, {0, sx}};
+  const int src_y[2][2] = {{sy, th - sy}, {0, sy}};
+  const float first_w = d.w * static_cast<float>(tw - sx) / static_cast<float>(tw);
+  const float first_h = d.h * static_cast<float>(th - sy) / static_cast<float>(th);
+  const float dst_x[2][2] = {{d.x, first_w}, {d.x + first_w, d.w - first_w}};
+  const float dst_y[2][2] = {{d.y, first_h}, {d.y + first_h, d.h - first_h}};
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      SDL_Rect src{src_x[col][0], src_y[row][0], src_x[col][1], src_y[row][1]};
+      SDL_FRect dst{dst_x[col][0], dst_y[row][0], dst_x[col][1], dst_y[row][1]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    }
+  }
 }
 
 SDL_Texture* Renderer::LineTexture(int size, const std::string& line, int* w, int* h) {

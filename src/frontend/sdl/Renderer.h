@@ -46,6 +46,9 @@ class Renderer {
   };
   void DrawNode(plat::ui::Node& n, float alpha, const plat::ui::Rect& clip);
   void DrawImage(const plat::ui::Node& n, const plat::ui::Image& img, float alpha);
+  // The picture from `offset` on (in picture sizes), wrapped round its edges, over `d`.
+  void DrawRepeated(SDL_Texture* tex, int tw, int th, plat::ui::Vec2 offset,
+                    const plat::ui::Rect& d);
   void DrawText(const plat::ui::Node& n, const plat::ui::Text& t, float alpha);
   void DrawMesh(plat::ui::Node& n, plat::ui::MeshGraphic& m, float alpha);
   SDL_Texture* SpriteTexture(const std::string& path);

@@ -1,0 +1,115 @@
+// One frame of the home screen's brothers, headless: the panorama, the selector with all six
+// brothers loaded (one shown) and the shown one playing a reaction (whole body, eyes, mouth,
+// pose, sweat, skin), retriggered every two seconds so one is always running. Rendering is not
+// part of the frame (headless draws only for screenshots); the second benchmark adds it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/CharaAssets.h"
+#include "common/Service.h"
+#include "common/SingletonRegistry.h"
+#include "data/KTDataManager.h"
+#include "delivery/KTResourceCommon.h"
+#include "frontend/headless/Headless.h"
+#include "outgame/OutgameViews.h"
+#include "outgame/chara/HomeCharaSelector.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Templates.h"
+#include "platform/ui/World.h"
+#include "support/GameResources.h"
+#include "support/TempDir.h"
+#include "support/TestDevice.h"
+
+namespace {
+
+using namespace Lark;
+
+HomeCharacterEntity Row(int id, int chara, const char* type, const char* whole, const char* eye,
+                        const char* mouth, const char* pose, const char* sweat, const char* skin) {
+  HomeCharacterEntity r;
+  r.Id = id, r.CharaId = chara, r.Type = type, r.Whole = whole, r.Eye = eye, r.Mouth = mouth;
+  r.Pose = pose, r.Sweat = sweat, r.Skin = skin;
+  return r;
+}
+
+struct Home {
+  test::TempDir dir;
+  plat::Engine engine;
+  plat::ui::World& world = engine.Install(std::make_unique<plat::ui::World>(engine));
+  std::unique_ptr<CharaService> chara;
+  HomeCharaSelector* selector = nullptr;
+
+  Home() {
+    SingletonRegistry::Reset();
+    engine.Install<plat::os::Device>(std::make_unique<test::TestDevice>(dir.Path()));
+    test::UseGameResources();
+    KTResourceCommon::SetBuiltinSource(std::make_shared<test::GameResourceSource>());
+    RegisterOutgameViews();
+    chara = std::make_unique<CharaService>(GameCharaAssets());
+    ServiceTable t;
+    t.chara = chara.get();
+    Service::Install(t);
+    auto& rows = KD::M().HomeCharacterList;
+    for (int b = 1; b <= 6; ++b) {
+      rows.push_back(Row(b * 2 - 1, b, "DEFAULT", "Breath", "1", "1", "1", "0", "default"));
+      rows.push_back(Row(b * 2, b, "NORMAL", "Happy", "2", "5", "2", "1", "cheek"));
+    }
+    Add("Prefabs/UI/Chara/HomeBG");
+    selector = Add("Prefabs/UI/Chara/HomeCharaSelector").Get<HomeCharaSelector>();
+    if (!selector) std::abort();
+    selector->Init(1, nullptr);
+    engine.StepFrames(1);
+    // Round the six brothers once, so every one of them is loaded, back to the first.
+    for (int i = 0; i < 6; ++i) {
+      selector->ShowNext(HomeCharaSelector::NextCharaDir::Right, nullptr);
+      engine.StepFrames(40);
+    }
+    if (selector->SelectedIndex() != 1 || !selector->Selected()) std::abort();
+  }
+  ~Home() {
+    Service::Clear();
+    SingletonRegistry::Reset();
+    plat::res::SetLoader(nullptr);
+  }
+  plat::ui::Node& Add(const char* path) {
+    auto built = plat::ui::Templates::Build(path);
+    if (!built) std::abort();
+    return world.AddRoot(std::move(built.value()));
+  }
+  void React(int frame) {
+    if (frame % 120 == 0) selector->Action().PlayNextCharaAction();
+  }
+};
+
+void BM_HomeFrame(benchmark::State& state) {
+  Home home;
+  int frame = 0;
+  for (auto _ : state) {
+    home.React(frame++);
+    home.engine.Step(1.0 / 60);
+    home.world.Layout();
+  }
+}
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFrameDrawn(benchmark::State& state) {
+  Home home;
+  auto headless = Lark::frontend::Headless::Open(home.engine, home.world);
+  if (!headless) {
+    state.SkipWithError(headless.error().c_str());
+    return;
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    home.React(frame++);
+    (**headless).Frames(1);
+    int w = 0, h = 0;
+    benchmark::DoNotOptimize((**headless).Capture(&w, &h).data());
+  }
+}
+BENCHMARK(BM_HomeFrameDrawn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
