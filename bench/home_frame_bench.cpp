@@ -9,7 +9,6 @@
 #include "app/CharaAssets.h"
 #include "common/Service.h"
 #include "common/SingletonRegistry.h"
-#include "data/KTDataManager.h"
 #include "delivery/KTResourceCommon.h"
 #include "frontend/headless/Headless.h"
 #include "outgame/OutgameViews.h"
@@ -18,8 +17,6 @@
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
 #include "support/GameResources.h"
-#include "support/TempDir.h"
-#include "support/TestDevice.h"
 
 namespace {
 
@@ -34,7 +31,6 @@ HomeCharacterEntity Row(int id, int chara, const char* type, const char* whole, 
 }
 
 struct Home {
-  test::TempDir dir;
   plat::Engine engine;
   plat::ui::World& world = engine.Install(std::make_unique<plat::ui::World>(engine));
   std::unique_ptr<CharaService> chara;
@@ -42,7 +38,6 @@ struct Home {
 
   Home() {
     SingletonRegistry::Reset();
-    engine.Install<plat::os::Device>(std::make_unique<test::TestDevice>(dir.Path()));
     test::UseGameResources();
     KTResourceCommon::SetBuiltinSource(std::make_shared<test::GameResourceSource>());
     RegisterOutgameViews();
@@ -50,7 +45,7 @@ struct Home {
     ServiceTable t;
     t.chara = chara.get();
     Service::Install(t);
-    auto& rows = KD::M().HomeCharacterList;
+    std::vector<HomeCharacterEntity> rows;
     for (int b = 1; b <= 6; ++b) {
       rows.push_back(Row(b * 2 - 1, b, "DEFAULT", "Breath", "1", "1", "1", "0", "default"));
       rows.push_back(Row(b * 2, b, "NORMAL", "Happy", "2", "5", "2", "1", "cheek"));
@@ -58,6 +53,7 @@ struct Home {
     Add("Prefabs/UI/Chara/HomeBG");
     selector = Add("Prefabs/UI/Chara/HomeCharaSelector").Get<HomeCharaSelector>();
     if (!selector) std::abort();
+    selector->SetReactions(rows);
     selector->Init(1, nullptr);
     engine.StepFrames(1);
     // Round the six brothers once, so every one of them is loaded, back to the first.

@@ -49,8 +49,17 @@ void HomeCharaSelector::Awake() {
 
 HomeCharaAction& HomeCharaSelector::Action() {
   // Made with the selector, from the clear states of that moment.
-  if (!_homeCharaAction) _homeCharaAction = std::make_unique<HomeCharaAction>();
+  if (!_homeCharaAction) {
+    _homeCharaAction = std::make_unique<HomeCharaAction>();
+    _homeCharaAction->PharaseShowRequestEvent = [this](const std::string& p) { ShowPhrase(p); };
+  }
   return *_homeCharaAction;
+}
+
+void HomeCharaSelector::SetReactions(const std::vector<HomeCharacterEntity>& rows) {
+  _homeCharaAction = std::make_unique<HomeCharaAction>(rows, [](int) { return Ending::None; });
+  _homeCharaAction->PharaseShowRequestEvent = [this](const std::string& p) { ShowPhrase(p); };
+  if (_initialized) _homeCharaAction->SetCurrentHomeCharacter(_selectedCharaIndex, Selected());
 }
 
 HomeBG* HomeCharaSelector::Background() {
@@ -83,7 +92,6 @@ void HomeCharaSelector::Wire() {
   const bool finished = TutorialFinished();
   if (_nextRight) _nextRight->interactable = finished;
   if (_nextLeft) _nextLeft->interactable = finished;
-  Action().PharaseShowRequestEvent = [this](const std::string& phrase) { ShowPhrase(phrase); };
   if (_phraseObj) _phraseObj->SetActive(false);
 }
 

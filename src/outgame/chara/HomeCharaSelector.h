@@ -49,6 +49,8 @@ class HomeCharaSelector final : public plat::ui::Behaviour {
   bool Tweening() const { return _tweening; }
   SkeletonAnimController* Selected() const;
   HomeCharaAction& Action();
+  // Reactions from these rows instead of the game's master data (a demo, a benchmark).
+  void SetReactions(const std::vector<HomeCharacterEntity>& rows);
   HomeBG* Background();
 
  private:
