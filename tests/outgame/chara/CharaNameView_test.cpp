@@ -26,8 +26,8 @@ TEST_F(CharaNameViewTest, NamePlateAtItsPicturesSizeWithTheFourthBrothersPlaces)
   const auto size = root.FindDeep("name")->Transform().size;
   EXPECT_GT(size.x, 0);
   EXPECT_GT(size.y, 0);
-  EXPECT_EQ(root.FindDeep("star1")->Transform().position, (plat::ui::Vec2{-150, -40}));
-  EXPECT_EQ(root.FindDeep("punk")->Transform().position, (plat::ui::Vec2{160, -44}));
+  EXPECT_EQ(root.FindDeep("star1")->Transform().position, (plat::ui::Vec2{24, 8}));
+  EXPECT_EQ(root.FindDeep("punk")->Transform().position, (plat::ui::Vec2{-30, 10}));
 
   view->Apply(1);
   EXPECT_EQ(root.FindDeep("star1")->Transform().position, (plat::ui::Vec2{0, 0}));
