@@ -10,6 +10,7 @@
 #include "outgame/chara/SkeletonAnimController.h"
 #include "platform/ui/Templates.h"
 #include "support/HomeFixture.h"
+#include "tools/demo/Demo.h"
 
 namespace Lark::test {
 namespace {
@@ -179,6 +180,33 @@ TEST_F(HomeCharaActionTest, BrokenRowsFallBackToTheBuiltInReaction) {
     plat::ui::Node::Destroy(&ren.GetNode().Root());
     Frames(1);
   }
+}
+
+// The sample reactions against the generated brothers and sounds: every row of every brother
+// moves, speaks and shows its bubble, and every kind of row is there.
+TEST_F(HomeCharaActionTest, TheShippedReactionsAllPlay) {
+  auto rows = demo::HomeReactionsFromContent(std::string(LARK_TEST_SOURCE_DIR) +
+                                             "/content/master/home_character.json");
+  ASSERT_TRUE(rows) << rows.error();
+  HomeCharaAction action(*rows, [](int) { return Ending::All; });
+  action.PharaseShowRequestEvent = [this](const std::string& p) { phrases_.push_back(p); };
+  const size_t warnings = Warnings().size();
+  for (int brother = 1; brother <= 6; ++brother) {
+    const auto& list = action.Rows(brother);
+    std::map<std::string, int> types;
+    for (const auto& r : list) ++types[r.Type];
+    for (const char* t : {"DEFAULT", "NORMAL", "NEET_ED", "STAR_ED", "ALL_ED"})
+      EXPECT_GT(types[t], 0) << "brother " << brother << " has no " << t << " row";
+    auto& c = Brother(brother);
+    action.SetCurrentHomeCharacter(brother, &c);
+    phrases_.clear();
+    for (size_t i = 0; i < list.size(); ++i) action.PlayNextCharaAction();
+    EXPECT_EQ(phrases_.size(), list.size()) << "brother " << brother;
+    plat::ui::Node::Destroy(&c.GetNode().Root());
+    Frames(1);
+  }
+  EXPECT_EQ(Warnings().size(), warnings) << testing::PrintToString(
+      std::vector<std::string>(Warnings().begin() + warnings, Warnings().end()));
 }
 
 }  // namespace
