@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "app/CharaAssets.h"
 #include "common/Service.h"
@@ -13,7 +14,9 @@
 #include "frontend/headless/Headless.h"
 #include "outgame/OutgameViews.h"
 #include "outgame/chara/HomeCharaSelector.h"
+#include "outgame/chara/SkeletonAnimController.h"
 #include "platform/core/Engine.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
 #include "support/GameResources.h"
@@ -22,11 +25,13 @@ namespace {
 
 using namespace Lark;
 
-HomeCharacterEntity Row(int id, int chara, const char* type, const char* whole, const char* eye,
-                        const char* mouth, const char* pose, const char* sweat, const char* skin) {
+HomeCharacterEntity Row(int id, int chara, std::string type, std::string whole, std::string eye,
+                        std::string mouth, std::string pose, std::string sweat, std::string skin) {
   HomeCharacterEntity r;
-  r.Id = id, r.CharaId = chara, r.Type = type, r.Whole = whole, r.Eye = eye, r.Mouth = mouth;
-  r.Pose = pose, r.Sweat = sweat, r.Skin = skin;
+  r.Id = id, r.CharaId = chara;
+  r.Type = std::move(type), r.Whole = std::move(whole), r.Eye = std::move(eye);
+  r.Mouth = std::move(mouth), r.Pose = std::move(pose), r.Sweat = std::move(sweat);
+  r.Skin = std::move(skin);
   return r;
 }
 
@@ -86,6 +91,10 @@ void BM_HomeFrame(benchmark::State& state) {
     home.engine.Step(1.0 / 60);
     home.world.Layout();
   }
+  // What the frames moved: the shown brother's pose, and only his.
+  auto* shown = home.selector->Selected()->Graphic()->Animation();
+  state.counters["slots_posed"] = static_cast<double>(shown->CurrentPose().size());
+  state.counters["pose_track_s"] = shown->State().Current(ToInt(AnimLayer::Pose))->time;
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
 
