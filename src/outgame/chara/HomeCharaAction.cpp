@@ -1,6 +1,7 @@
 #include "outgame/chara/HomeCharaAction.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/Service.h"
 #include "data/KTDataManager.h"
@@ -39,6 +40,16 @@ bool Shown(Ending state, const std::string& type) {
       break;
   }
   return TypeIn(type, {T::DEFAULT, T::NORMAL});
+}
+
+// A row's motions by layer name, in the order they are played.
+std::array<std::pair<const char*, const std::string*>, 6> Layers(const HomeCharacterEntity& row) {
+  return {{{"All", &row.Whole},
+           {"Eye", &row.Eye},
+           {"Mouth", &row.Mouth},
+           {"Pose", &row.Pose},
+           {"Sweat", &row.Sweat},
+           {"Skin", &row.Skin}}};
 }
 
 }  // namespace
@@ -124,10 +135,7 @@ void HomeCharaAction::PlayNextCharaAction() {
 bool HomeCharaAction::Playable(const HomeCharacterEntity& row, SkeletonAnimController& c,
                                std::string& why) const {
   const std::string& key = CharaNameDict().at(_currentCharaId);
-  const std::pair<const char*, const std::string*> layers[] = {
-      {"All", &row.Whole}, {"Eye", &row.Eye},     {"Mouth", &row.Mouth},
-      {"Pose", &row.Pose}, {"Sweat", &row.Sweat}, {"Skin", &row.Skin}};
-  for (auto [layer, motion] : layers) {
+  for (auto [layer, motion] : Layers(row)) {
     if (motion->empty()) continue;
     MotionAction a = ResolveMotion(ToAnimLayer(layer), *motion, key);
     bool ok = (a.kind == MotionAction::Kind::Animation && c.HasAnimation(a.data.AnimName)) ||
@@ -163,10 +171,7 @@ void HomeCharaAction::Play(const HomeCharacterEntity& row) {
     if (Playable(fallback, *controller_, why)) Play(fallback);
     return;
   }
-  const std::pair<const char*, const std::string*> layers[] = {
-      {"All", &row.Whole}, {"Eye", &row.Eye},     {"Mouth", &row.Mouth},
-      {"Pose", &row.Pose}, {"Sweat", &row.Sweat}, {"Skin", &row.Skin}};
-  for (auto [layer, motion] : layers) {
+  for (auto [layer, motion] : Layers(row)) {
     auto r = SkeletonAnimController::PlayMotion(controller_, layer, *motion, key->second);
     if (!r) plat::log::Warn(r.error());
   }
