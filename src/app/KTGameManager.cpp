@@ -20,6 +20,7 @@
 #include "migration/DataMigrationPresenter.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
@@ -336,6 +337,8 @@ void KTGameManager::ShowContactUs() {
 // Back key ---------------------------------------------------------------------------------
 
 void KTGameManager::OnBackKey() {
+  auto* holder = OutgameScreenHolder::Existing();
+  if (holder && holder->IsSceneChangeInProgress) return;
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
     return;
@@ -343,6 +346,11 @@ void KTGameManager::OnBackKey() {
   if (auto* transfer = DataMigrationPresenter::Current()) {
     transfer->OnPressBackKey();
     return;
+  }
+  if (holder) {
+    if (holder->OnPressBackKey()) return;
+    // Only the home screen offers to quit; the others without a back action ignore the key.
+    if (OutgameScreenHolder::CurrentScreen() != OutgameScreenDef::Home) return;
   }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;
   ShowQuitPopup();

@@ -3,12 +3,18 @@
 
 #include "app/ApplicationStarter.h"
 #include "app/KTGameManager.h"
+#include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "game/TutorialService.h"
+#include "outgame/audio/KTAudioManager.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 #include "support/StartupFixture.h"
 
@@ -106,6 +112,48 @@ TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
   // And it may ask again.
   f.World().BackKey();
   EXPECT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
+}
+
+// A player who turned the music down does not hear it at full volume after the next start.
+TEST(Boot, TheSavedVolumesApplyFromTheTitleOn) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  LarkStoreParam::SetBGMVolume(0);
+  LarkStoreParam::SetSEVolume(0.25f);
+  LarkStoreParam::SetVoiceVolume(0.75f);
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  auto* am = KAM::I();
+  ASSERT_NE(am, nullptr);
+  EXPECT_FLOAT_EQ(am->BgmVolume, 0);
+  EXPECT_FLOAT_EQ(am->BgmSource->Volume(), 0) << "the title's music";
+  EXPECT_FLOAT_EQ(am->SeVolume, 0.25f);
+  EXPECT_FLOAT_EQ(am->VoiceVolume, 0.75f);
+  EXPECT_EQ(am->Setting(), (SoundSetting{0.25f, 0, 0.75f})) << "the fade-in's source";
+}
+
+// Until the story scene is in the build, a first start cannot play the prologue and its
+// tutorial: it goes home with the tutorial done, or the menu would stay closed for good.
+TEST(Boot, AFirstStartGoesToThePrologueOrHome) {
+  for (const bool has_story : {true, false}) {
+    Lark::test::StartupFixture f;
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    if (has_story)
+      f.World().Scenes().Register("Story",
+                                  [] { return std::make_unique<plat::ui::Node>("Story"); });
+    ASSERT_TRUE(f.Press("tapToStart"));
+    ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() != "Launch"; })) << has_story;
+    if (has_story) {
+      EXPECT_EQ(f.World().Scenes().Current(), "Story");
+      EXPECT_EQ(Service::Tutorial()->MainPhase(), TutorialPhase::Prologue);
+    } else {
+      ASSERT_TRUE(f.Pump([&] { return f.Initialized(); }));
+      EXPECT_EQ(OutgameScreenHolder::CurrentScreen(), OutgameScreenDef::Home);
+      EXPECT_TRUE(Service::Tutorial()->IsFinishTutorial());
+    }
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 const std::string kAst = "/api/ast";
 const std::string kVersion = "/master/prd/version.json.encrypted.zip";
 
-// Started up, on a stand-in outgame scene, with the tutorial finished.
+// Started up, on the outgame's home screen, with the tutorial finished.
 class Resume : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,11 +28,7 @@ class Resume : public ::testing::Test {
     ASSERT_TRUE(f.Press("tapToStart"));
     ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
     ASSERT_NE(Service::Tutorial(), nullptr);
-    Service::Tutorial()->SetMainPhase(TutorialPhase::Finish);
-    f.World().Scenes().Register("Outgame",
-                                [] { return std::make_unique<plat::ui::Node>("Outgame"); });
-    LarkSceneLoader::Load(SceneDef::Outgame);
-    f.GetEngine().StepFrames(1);
+    ASSERT_TRUE(Service::Tutorial()->IsFinishTutorial());
     f.SetServerTime(static_cast<long long>(f.GetEngine().Clock().NowUtcSeconds()), false);
   }
   void PauseAndResume() {

@@ -29,6 +29,8 @@ void OutgameFixture::SetUp() {
 
 void OutgameFixture::TearDown() {
   headless_.reset();
+  // Managers first (the game manager's routines belong to the engine), as the game shuts down.
+  Lark::SingletonRegistry::Reset();
   engine_.reset();
   Lark::SingletonRegistry::Reset();
   plat::res::SetLoader(nullptr);

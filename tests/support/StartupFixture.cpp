@@ -11,6 +11,7 @@
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "lark/BuildSettings.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/SaveFile.h"
@@ -167,9 +168,8 @@ bool StartupFixture::ReachTitle() {
 }
 
 bool StartupFixture::Initialized() {
-  auto* s = Find("status");
-  auto* text = s ? s->Get<plat::ui::Text>() : nullptr;
-  return text && s->ActiveInHierarchy() && text->text == "準備完了";
+  auto* holder = Lark::OutgameScreenHolder::Existing();
+  return holder && holder->Shown() && !holder->IsSceneChangeInProgress;
 }
 
 std::string StartupFixture::TopPopupText() {

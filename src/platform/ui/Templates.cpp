@@ -36,7 +36,6 @@ struct BuildContext {
     Node* node;
     json fields;
     std::string where;
-    Node* root = nullptr;  // of the template it was written in; paths are read from there
   };
   std::vector<Pending> behaviours;
   void Fail(const std::string& where, const std::string& what) {
@@ -194,14 +193,9 @@ std::unique_ptr<Node> BuildFromPath(std::string_view path, BuildContext& ctx,
   std::string outer = ctx.name;
   ctx.name = std::string(path);
   ++ctx.depth;
-  const size_t first = ctx.behaviours.size();
   auto n = BuildNode(j, ctx, "root");
   --ctx.depth;
   ctx.name = outer;
-  // A nested template's fields name nodes of its own, wherever it is nested.
-  for (size_t i = first; n && i < ctx.behaviours.size(); ++i) {
-    if (!ctx.behaviours[i].root) ctx.behaviours[i].root = n.get();
-  }
   return n;
 }
 
@@ -362,7 +356,11 @@ class JsonFields final : public Fields {
 
  private:
   Node* Resolve(std::string_view field, const std::string& path) {
-    Node* n = (path.empty() || path == ".") ? &root_ : root_.Find(path);
+    // "./a/b" starts at the behaviour's own node, so a view stays right when it is included
+    // in a larger one.
+    Node* n = (path.empty() || path == ".") ? &root_
+              : path.rfind("./", 0) == 0    ? self_.Find(path.substr(2))
+                                            : root_.Find(path);
     if (!n) Fail(field, "names '" + path + "', which does not exist");
     return n;
   }
@@ -403,7 +401,7 @@ Result<std::unique_ptr<Node>> Finish(std::unique_ptr<Node> root, BuildContext& c
         ctx.Fail(p.where, "'fields' must be an object");
         continue;
       }
-      JsonFields f(p.fields, p.root ? *p.root : *root, *p.node, ctx, p.where);
+      JsonFields f(p.fields, *root, *p.node, ctx, p.where);
       p.behaviour->Bind(f);
       f.CheckUnknown();
     }

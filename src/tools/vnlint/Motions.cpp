@@ -15,6 +15,13 @@ namespace {
 
 using plat::vn::Column;
 
+// The keys of every character the art tool draws, for the fix a message suggests.
+std::string DrawnKeys() {
+  std::string keys;
+  for (const auto& spec : Lark::art::Characters()) keys += (keys.empty() ? "" : ", ") + spec.key;
+  return keys;
+}
+
 // Names of a skeleton file's animations and skins, or nothing when it is not one.
 std::optional<MotionCatalogue::Skeleton> ReadSkeleton(const std::string& path,
                                                       const plat::res::Bytes& bytes) {
@@ -60,15 +67,6 @@ std::string Listed(const std::set<std::string>& names) {
 std::string CharacterAssetId(const std::string& key) {
   return Lark::KnownCharaAssetId(key).value_or("");
 }
-
-namespace {
-// Every key has its art: the writer's choice of characters.
-std::string DrawnKeys() {
-  std::string keys;
-  for (const auto& spec : Lark::art::Characters()) keys += (keys.empty() ? "" : ", ") + spec.key;
-  return keys;
-}
-}  // namespace
 
 std::string MotionCatalogue::SkeletonPath(const std::string& asset_id) {
   return Lark::art::SkeletonPath(asset_id);
