@@ -11,7 +11,7 @@ void RulesFixture::SetUp() {
 }
 
 void RulesFixture::Install() {
-  rules_ = Lark::GameRules::Create(Context());
+  rules_ = Lark::GameRules::Create(Context(), chara_assets_);
   Lark::ServiceTable t;
   rules_.FillTable(t);
   Lark::Service::Install(t);

@@ -40,6 +40,10 @@ class Image : public Graphic {
   bool Sliced() const { return slice[0] > 0 || slice[1] > 0 || slice[2] > 0 || slice[3] > 0; }
   enum class Fill { None, Horizontal, Vertical } fill = Fill::None;
   float fill_amount = 1;  // 0..1 of the rectangle, from the left or the top
+  // A repeating picture shows from uv_offset on (in picture widths and heights), wrapping
+  // round at its edges: a panorama scrolls by moving the offset.
+  bool repeat = false;
+  Vec2 uv_offset;
 };
 
 enum class TextAlign {
