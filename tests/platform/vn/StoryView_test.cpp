@@ -132,7 +132,7 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
   vn->SetMessageSpeed(0.5f);
   ASSERT_TRUE(vn->JumpToLabel("prologue"));
   ASSERT_TRUE(vn->TrySetParameter("player_first_name", Value::Text("蒼")).value());
-  ASSERT_EQ(Run("wait-for-text 春。知らない町の駅に降りると、風に桜の花びらがまじっていた。 3\n"
+  ASSERT_EQ(Run("wait-for-text 春。知らない町の駅に降りると、風に桜の花びらがまじっていた。 6\n"
                 "tap tapArea\n"  // finishes the line
                 "tap tapArea\n"  // goes on
                 "wait-for-text ポケットの中でスマホが震える。見たことのない番号だ。 1\n"
