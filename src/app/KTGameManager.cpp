@@ -18,6 +18,8 @@
 #include "game/StoryDefs.h"
 #include "migration/DataMigrationManager.h"
 #include "migration/DataMigrationPresenter.h"
+#include "outgame/help/HelpService.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -41,6 +43,8 @@ CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
 struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
+  std::unique_ptr<AnnounceService> announce;
+  std::unique_ptr<HelpService> help;
 };
 
 bool& KTGameManager::IsReboot() {
@@ -115,12 +119,15 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ =
-      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
-                                          GameRules::Create(ctx, GameCharaAssets())});
+  services_ = std::make_unique<Services>(
+      Services{std::make_unique<CommonService>(ctx.param, ctx.now),
+               GameRules::Create(ctx, GameCharaAssets()),
+               std::make_unique<AnnounceService>(ctx.now), std::make_unique<HelpService>()});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
+  table.announce = services_->announce.get();
+  table.help = services_->help.get();
   Service::Install(table);
   services_->rules.AtStartUp();
   HasMasterCashe = true;

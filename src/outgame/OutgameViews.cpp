@@ -4,7 +4,12 @@
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
 #include "outgame/chara/CharaViews.h"
+#include "outgame/collect/CollectScreen.h"
+#include "outgame/collect/StillViewScreen.h"
+#include "outgame/help/HelpScreens.h"
 #include "outgame/home/HomeScreen.h"
+#include "outgame/info/InfoScreen.h"
+#include "outgame/info/PopupAnnounce.h"
 #include "outgame/menu/MenuScreen.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
@@ -29,6 +34,12 @@ void RegisterOutgameViews() {
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
       LoadingScreen, PlaceholderScreen>();
+  // The collection, the announcements and the help.
+  plat::ui::Templates::RegisterBehaviours<
+      CollectScreen, SelectableStil, StillViewScreen, InfoScreen, AnnounceContent,
+      PopupAnnounceText, PopupAnnounceImage, PopupBootAnnounceText, PopupBootAnnounceImage,
+      HelpTopScreen, HelpTopCell, HelpDetailScreen, HelpDetailCategory, HelpDetailAccordionToggle,
+      HelpDetailAccordionContent, HelpAccordion>();
   RegisterCharaViews();
 }
 
