@@ -27,6 +27,8 @@ void StillViewScreen::Bind(plat::ui::Fields& f) {
   f.Ref("DLButton", DLButton);
   f.Ref("FadeAnimator", FadeAnimator);
   f.Ref("AlertAnimator", AlertAnimator);
+  // The viewer's own animator fades its controls.
+  if (!FadeAnimator) FadeAnimator = GetNode().Get<plat::ui::Animator>();
 }
 
 void StillViewScreen::Awake() {

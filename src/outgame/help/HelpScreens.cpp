@@ -50,6 +50,7 @@ float StackHeight(const plat::ui::Node& n) {
 void HelpTopCell::Bind(plat::ui::Fields& f) {
   f.Ref("_button", _button);
   f.Ref("_title", _title);
+  if (!_button) _button = GetNode().Get<plat::ui::Button>();
 }
 
 void HelpTopCell::Init(int index, const std::string& title, std::function<void(int)> onClick) {
@@ -102,6 +103,7 @@ void HelpDetailAccordionToggle::Bind(plat::ui::Fields& f) {
   f.Ref("_offIcon", _offIcon);
   f.Ref("_title", _title);
   f.Ref("_btn", _btn);
+  if (!_btn) _btn = GetNode().Get<plat::ui::Button>();
 }
 
 void HelpDetailAccordionToggle::Awake() {
@@ -126,6 +128,7 @@ bool HelpDetailAccordionToggle::ShowsOpen() const {
 void HelpDetailAccordionContent::Bind(plat::ui::Fields& f) {
   f.Ref("_content", _content);
   f.Ref("_description", _description);
+  if (!_content) _content = &GetNode();
 }
 
 void HelpDetailAccordionContent::SetDescription(const std::string& description) {

@@ -12,7 +12,11 @@ namespace Lark {
 
 namespace {
 void ShowText(plat::ui::Text* content, const AnnounceContext& c) {
-  if (content) content->text = c.Words;
+  if (!content) return;
+  content->text = c.Words;
+  // In a scrolled form the list measures the text again only when it has no height.
+  plat::ui::Node& n = content->GetNode();
+  if (n.Parent() && n.Parent()->Get<plat::ui::LayoutGroup>()) n.Transform().size.y = 0;
 }
 
 void ShowImage(plat::ui::Image* content, const AnnounceContext& c) {
