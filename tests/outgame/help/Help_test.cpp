@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Service.h"
+#include "outgame/help/HelpLinks.h"
 #include "outgame/help/HelpScreens.h"
 #include "outgame/help/HelpService.h"
 #include "platform/ui/Components.h"
@@ -120,6 +121,29 @@ TEST_F(HelpTest, AnAnswerOpensAndClosesAndTheListGrowsByThatAnswerAlone) {
   Frames(1);
   for (const auto& item : detail->Accordion()->Items()) EXPECT_FALSE(item.open);
   EXPECT_EQ(detail->ContentHeight(), base);
+}
+
+TEST(HelpLinksTest, OnlyAddressesOfTheSchemesTheGameOpensBecomeLinks) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    V links;
+  };
+  const Case cases[] = {
+      {"詳しくは https://lark.example.invalid/support をご覧ください。",
+       V{"https://lark.example.invalid/support"}},
+      {"https://a.example/x。またはmailto:help@a.example、market://details?id=lark",
+       V{"https://a.example/x", "mailto:help@a.example", "market://details?id=lark"}},
+      {"連絡先: mailto:help@a.example.", V{"mailto:help@a.example"}},
+      {"(market://details?id=lark) と HTTPS://A.EXAMPLE/",
+       V{"market://details?id=lark", "HTTPS://A.EXAMPLE/"}},
+      {"http://a.example javascript:alert(1) file:///etc/passwd intent://x", V{}},
+      {"https:// だけ", V{}},
+      {"xhttps://a.example", V{}},
+      {"https://a.example https://a.example", V{"https://a.example"}},
+      {"", V{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindHelpLinks(c.text), c.links) << c.text;
 }
 
 }  // namespace
