@@ -12,6 +12,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Mesh.h"
+#include "platform/ui/RichText.h"
 
 namespace Lark::frontend {
 
@@ -271,27 +272,45 @@ void Renderer::DrawText(const Node& n, const Text& t, float alpha) {
   int px = static_cast<int>(std::lround(t.font_size * scale));
   if (px < 2) return;
   float max_w = t.wrap ? r.w : 0;
-  auto lines = text_.BreakLines(t.text, static_cast<float>(px), max_w);
+  const RichText rich = ParseRichText(t.text);
+  auto lines = text_.BreakLines(rich.plain, static_cast<float>(px), max_w);
   float line_h = px * t.line_spacing;
   float total = line_h * static_cast<float>(lines.size());
   int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
   float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - total) / 2 : r.y + r.h - total;
   int budget = t.visible_chars;
+  size_t at = 0;  // where the line starts in the plain text
   for (const auto& full : lines) {
     if (budget == 0) break;
+    at = std::min(rich.plain.find(full, at), rich.plain.size());
     std::string line = TakeCodePoints(full, budget);
-    if (!line.empty()) {
+    // One texture per run of one colour, side by side.
+    struct Piece {
+      SDL_Texture* tex;
+      int w, h;
+      Color color;
+    };
+    std::vector<Piece> pieces;
+    float lw = 0;
+    for (const auto& run : RunsOfLine(rich, at, line)) {
       int w = 0, h = 0;
-      SDL_Texture* tex = LineTexture(px, line, &w, &h);
-      if (tex) {
-        float lw = static_cast<float>(w);
-        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
-        SDL_SetTextureColorMod(tex, Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
-        SDL_SetTextureAlphaMod(tex, Byte(t.color.a * alpha));
-        SDL_FRect d{std::round(x), std::round(y + (line_h - h) / 2), lw, static_cast<float>(h)};
-        SDL_RenderCopyF(sdl_, tex, nullptr, &d);
+      if (SDL_Texture* tex = LineTexture(px, run.text, &w, &h)) {
+        Color c = t.color;
+        if (run.colored) c = {run.color.r, run.color.g, run.color.b, run.color.a * t.color.a};
+        pieces.push_back({tex, w, h, c});
+        lw += static_cast<float>(w);
       }
     }
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
+    for (const auto& p : pieces) {
+      SDL_SetTextureColorMod(p.tex, Byte(p.color.r), Byte(p.color.g), Byte(p.color.b));
+      SDL_SetTextureAlphaMod(p.tex, Byte(p.color.a * alpha));
+      SDL_FRect d{std::round(x), std::round(y + (line_h - p.h) / 2), static_cast<float>(p.w),
+                  static_cast<float>(p.h)};
+      SDL_RenderCopyF(sdl_, p.tex, nullptr, &d);
+      x += static_cast<float>(p.w);
+    }
+    at += full.size();
     y += line_h;
   }
 }

@@ -43,6 +43,8 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     else if (fill != "none")
       p.Fail("'fill' must be none, horizontal or vertical");
     c.fill_amount = p.Float("fillAmount", 1);
+    if (p.Bool("nativeSize", false) && !c.SetNativeSize())
+      p.Fail("'nativeSize': the sprite '" + c.sprite + "' has no readable size");
   };
   r["Text"] = [](Node& n, Props& p) {
     auto& c = n.Add<Text>();
@@ -87,6 +89,16 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     c.content = p.String("content", "Content");
     c.horizontal = p.Bool("horizontal", false);
     c.vertical = p.Bool("vertical", true);
+    const std::string movement = p.String("movement", "elastic");
+    if (movement == "clamped")
+      c.movement = ScrollRect::Movement::Clamped;
+    else if (movement == "unrestricted")
+      c.movement = ScrollRect::Movement::Unrestricted;
+    else if (movement != "elastic")
+      p.Fail("'movement' must be elastic, clamped or unrestricted");
+    c.inertia = p.Bool("inertia", true);
+    c.elasticity = p.Float("elasticity", 0.1f);
+    c.deceleration_rate = p.Float("decelerationRate", 0.135f);
   };
   r["CanvasGroup"] = [](Node& n, Props& p) {
     auto& c = n.Add<CanvasGroup>();

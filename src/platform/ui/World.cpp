@@ -8,6 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/ScreenCapture.h"
 #include "platform/ui/Tween.h"
@@ -34,6 +35,12 @@ World::World(Engine& engine) : engine_(engine) {
     for (const auto& r : roots_) r->GetInChildren(animators);
     for (Animator* a : animators) {
       a->Tick(a->unscaled_time ? engine_.UnscaledDeltaTime() : engine_.DeltaTime());
+    }
+    // Scrolling goes on in real time, as the finger left it.
+    std::vector<ScrollRect*> scrolls;
+    for (const auto& r : roots_) r->GetInChildren(scrolls);
+    for (ScrollRect* s : scrolls) {
+      if (s->Enabled()) s->Tick(engine_.UnscaledDeltaTime());
     }
   }));
   hooks_.push_back(engine.OnPhase(Phase::EndOfFrame, [this] { EndOfFrame(); }));
@@ -256,7 +263,8 @@ namespace {
 float TextHeight(TextMeasurer* m, const Text& t, float width) {
   size_t lines = 1;
   if (m) {
-    lines = std::max<size_t>(1, m->BreakLines(t.text, t.font_size, t.wrap ? width : 0).size());
+    lines = std::max<size_t>(
+        1, m->BreakLines(StripColorTags(t.text), t.font_size, t.wrap ? width : 0).size());
   } else {
     lines = 1 + static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n'));
   }
