@@ -15,6 +15,7 @@
 #include "data/PlayerStoryRepair.h"
 #include "game/GameRules.h"
 #include "game/StoryDefs.h"
+#include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -37,6 +38,7 @@ CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
 struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
+  std::unique_ptr<EventBannerService> event_banner;
 };
 
 bool& KTGameManager::IsReboot() {
@@ -112,10 +114,12 @@ bool KTGameManager::Init() {
   };
   Service::Clear();
   services_ = std::make_unique<Services>(
-      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
+      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx),
+               std::make_unique<EventBannerService>(ctx.now)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
+  table.event_banner = services_->event_banner.get();
   Service::Install(table);
   services_->rules.AtStartUp();
   HasMasterCashe = true;

@@ -4,7 +4,10 @@
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
 #include "outgame/home/HomeScreen.h"
+#include "outgame/home/TutorialMessageView.h"
+#include "outgame/info/PopupSReview.h"
 #include "outgame/menu/MenuScreen.h"
+#include "outgame/notification/PopupSettingNoti.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -54,6 +57,9 @@ void RegisterOutgameViews() {
   Add<MenuScreen>();
   Add<LoadingScreen>();
   Add<PlaceholderScreen>();
+  Add<TutorialMessageView>();
+  Add<PopupSReview>();
+  Add<PopupSettingNoti>();
 }
 
 }  // namespace Lark

@@ -142,7 +142,8 @@ void StartupFixture::Launch() {
   (void)world;
   Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
-  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
+  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
+                              std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
   Lark::LoadLaunchScene(*engine_);
 }
 

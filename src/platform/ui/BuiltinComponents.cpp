@@ -7,6 +7,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/BuiltinComponents.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/LinkText.h"
 
 namespace plat::ui {
 
@@ -108,6 +109,7 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
   };
   r["Canvas"] = [](Node& n, Props& p) { n.Add<Canvas>().sort_order = p.Int("sortOrder", 0); };
   r["Mask"] = [](Node& n, Props&) { n.Add<Mask>(); };
+  r["LinkText"] = [](Node& n, Props&) { n.Add<LinkText>(); };
   r["LayoutGroup"] = [](Node& n, Props& p) {
     auto& c = n.Add<LayoutGroup>();
     std::string dir = p.String("direction", "vertical");
