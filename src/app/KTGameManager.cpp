@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/CharaAssets.h"
 #include "app/CommonLoading.h"
 #include "app/CommonService.h"
 #include "app/KTTimeUtil.h"
@@ -15,6 +16,8 @@
 #include "data/PlayerStoryRepair.h"
 #include "game/GameRules.h"
 #include "game/StoryDefs.h"
+#include "migration/DataMigrationManager.h"
+#include "migration/DataMigrationPresenter.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -113,9 +116,9 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ = std::make_unique<Services>(
-      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx),
-               std::make_unique<EventBannerService>(ctx.now)});
+  services_ = std::make_unique<Services>(Services{
+      std::make_unique<CommonService>(ctx.param, ctx.now),
+      GameRules::Create(ctx, GameCharaAssets()), std::make_unique<EventBannerService>(ctx.now)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
@@ -291,13 +294,17 @@ void KTGameManager::ShowDebugPop(const std::string& title, const std::string& co
 }
 
 void KTGameManager::ConfirmMigrationFinished(Callback cb) {
-  const auto& mig = KD::M().PlayerDataMigrationEntity;
-  if (mig && mig->IsFinished == 1) {
+  std::weak_ptr<bool> alive = alive_;
+  DataMigrationManager::I().ConfirmMigrationFinished([this, alive, cb](bool finished) {
+    if (!alive.lock()) return;
+    if (!finished) {
+      KTUtil::SafeCall(cb);
+      return;
+    }
+    // This device's data lives on another device now: nothing goes further from here.
     OneButtonPopup(GetWord("migration_finished_warning_title"),
                    GetWord("migration_finished_warning_text"), GlobalWord::Close, {});
-    return;
-  }
-  KTUtil::SafeCall(cb);
+  });
 }
 
 void KTGameManager::ShowContactUs() {
@@ -307,6 +314,9 @@ void KTGameManager::ShowContactUs() {
       m.recipient = GetWord("inquiry_mail_recipient_address");
       m.subject = GetWord("inquiry_mail_title");
       m.body = GetWord("inquiry_mail_body");
+    } else {
+      // Before the master data is there, the built-in mail (an empty one reached nobody).
+      m = KTUtil::BuiltInInquiryMail();
     }
     return m;
   };
@@ -317,7 +327,14 @@ void KTGameManager::ShowContactUs() {
   CommonSPopup::Show(
       PopButtonType::YesNoButton, GlobalWord::ConfirmContactUsTitle,
       GlobalWord::ConfirmContactUsWord, GlobalWord::Close,
-      [mail] { KTUtil::OpenMailer(mail(), ""); }, [mail] { KTUtil::OpenMailer(mail(), ""); });
+      [mail] {
+        CommonLoading::ShowOne();
+        DataMigrationManager::I().UploadContactUsData([mail](const std::string& id) {
+          CommonLoading::HideAny();
+          KTUtil::OpenMailer(mail(), id);
+        });
+      },
+      [mail] { KTUtil::OpenMailer(mail(), ""); });
 }
 
 // Back key ---------------------------------------------------------------------------------
@@ -327,6 +344,10 @@ void KTGameManager::OnBackKey() {
   if (holder && holder->IsSceneChangeInProgress) return;
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
+    return;
+  }
+  if (auto* transfer = DataMigrationPresenter::Current()) {
+    transfer->OnPressBackKey();
     return;
   }
   if (holder) {

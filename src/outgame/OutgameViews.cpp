@@ -3,6 +3,7 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/chara/CharaViews.h"
 #include "outgame/home/HomeScreen.h"
 #include "outgame/home/TutorialMessageView.h"
 #include "outgame/info/PopupSReview.h"
@@ -23,43 +24,15 @@
 
 namespace Lark {
 
-namespace {
-template <typename T>
-void Add() {
-  plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName);
-}
-}  // namespace
-
 void RegisterOutgameViews() {
   plat::audio::RegisterComponents();
-  Add<KTAudioManager>();
-  Add<PlaySE>();
-  Add<PopupSound>();
-  Add<PopupController>();
-  Add<CommonPopup>();
-  Add<CommonSPopup>();
-  Add<CommonLPopup>();
-  Add<ImageLPopup>();
-  Add<BaseAnimator>();
-  Add<BaseButton>();
-  Add<CommonButton>();
-  Add<BlurImageFader>();
-  Add<BaseScrollRect>();
-  Add<BaseScrollRectContent>();
-  Add<CustomSlider>();
-  Add<SafeAreaBounds>();
-  Add<WideScreenResize>();
-  Add<PivotFollower>();
-  Add<ViewRectObserveComponent>();
-  Add<ImageToggle>();
-  Add<OutgameScreenHolder>();
-  Add<HomeScreen>();
-  Add<MenuScreen>();
-  Add<LoadingScreen>();
-  Add<PlaceholderScreen>();
-  Add<TutorialMessageView>();
-  Add<PopupSReview>();
-  Add<PopupSettingNoti>();
+  plat::ui::Templates::RegisterBehaviours<
+      KTAudioManager, PlaySE, PopupSound, PopupController, CommonPopup, CommonSPopup, CommonLPopup,
+      ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
+      BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
+      ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
+      LoadingScreen, PlaceholderScreen, TutorialMessageView, PopupSReview, PopupSettingNoti>();
+  RegisterCharaViews();
 }
 
 }  // namespace Lark

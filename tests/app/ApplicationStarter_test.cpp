@@ -8,6 +8,7 @@
 #include "data/LarkStoreParam.h"
 #include "game/TutorialService.h"
 #include "outgame/audio/KTAudioManager.h"
+#include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -99,7 +100,11 @@ TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
   f.World().BackKey();
   ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
   EXPECT_TRUE(KM::I().isShowAndroidAppQuitPopup);
-  // A second back key closes that popup and quits nothing.
+  // A second back key closes that popup, once it has opened, and quits nothing.
+  f.World().BackKey();
+  f.Pump([] { return false; }, 0.1);
+  EXPECT_NE(f.Find("PopupS"), nullptr) << "the back key waits for the popup to open";
+  ASSERT_TRUE(f.Pump([] { return !PopupController::Instance()->Popups().back()->IsOpening(); }));
   f.World().BackKey();
   ASSERT_TRUE(f.Pump([&] { return f.Find("PopupS") == nullptr; }));
   EXPECT_FALSE(f.GetEngine().QuitRequested());

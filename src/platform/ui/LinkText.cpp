@@ -6,6 +6,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/World.h"
 
 namespace plat::ui {
@@ -50,13 +51,14 @@ std::optional<std::string> LinkText::LinkAt(Vec2 pos) const {
   const Rect r = GetNode().WorldRect();
   const float scale = GetNode().Placed().scale.y > 0 ? GetNode().Placed().scale.y : 1;
   const RichText rich = ParseRichText(t->text);
-  // In design units of the node, as the layout measured it.
-  const float box_w = r.w / scale;
-  const auto lines = m->BreakLines(rich.plain, t->font_size, t->wrap ? box_w : 0);
-  const float line_h = t->font_size * t->line_spacing;
+  // In design units of the node, broken and sized as the renderer draws it.
+  const float box_w = r.w / scale, box_h = r.h / scale;
+  const FittedText fitted = FitText(*m, *t, box_w, box_h);
+  const auto& lines = fitted.lines;
+  const float font = fitted.font_size;
+  const float line_h = font * t->line_spacing;
   const float total = line_h * static_cast<float>(lines.size());
   const int col = static_cast<int>(t->align) % 3, row = static_cast<int>(t->align) / 3;
-  const float box_h = r.h / scale;
   const float top = row == 0 ? 0 : row == 1 ? (box_h - total) / 2 : box_h - total;
   const Vec2 local{(pos.x - r.x) / scale, (pos.y - r.y) / scale};
   const float li = std::floor((local.y - top) / line_h);
@@ -66,14 +68,14 @@ std::optional<std::string> LinkText::LinkAt(Vec2 pos) const {
     at = std::min(rich.plain.find(lines[i], at), rich.plain.size()) + lines[i].size();
   const std::string& line = lines[static_cast<size_t>(li)];
   at = std::min(rich.plain.find(line, at), rich.plain.size());
-  const float lw = m->LineWidth(line, t->font_size);
+  const float lw = m->LineWidth(line, font);
   const float left = col == 0 ? 0 : col == 1 ? (box_w - lw) / 2 : box_w - lw;
   if (local.x < left || local.x >= left + lw) return std::nullopt;
   // The code point under the pointer.
   size_t hit = std::string::npos;
   for (size_t i = 0; i < line.size();) {
     const size_t next = i + CodePointLength(line, i);
-    if (left + m->LineWidth(line.substr(0, next), t->font_size) > local.x) {
+    if (left + m->LineWidth(line.substr(0, next), font) > local.x) {
       hit = at + i;
       break;
     }

@@ -21,7 +21,7 @@ const std::vector<CommandSpec>& BuiltinCommandSpecs() {
        {K::Text, K::Image, K::Position, K::Float},
        {true, true},
        false,
-       "show character Arg1 as image Arg2 at a position, fade seconds"},
+       "show character Arg1 as image or character template Arg2 at a position, fade seconds"},
       {"CharaOff", {K::Text, K::Float}, {}, false, "hide character Arg1 (empty: all), fade"},
       {"Wait", {K::Float}, {true}, false, "hold for seconds"},
       {"Selection", {K::Label}, {true}, true, "an option: the Text column, jump label Arg1"},
@@ -95,7 +95,7 @@ class CharaCommand final : public Command {
   void Execute(ScenarioEngine& e) override {
     CharacterShow show;
     show.name = name;
-    show.image = e.LoadAsset(image, res::AssetType::Image, Where(), Column::Arg2);
+    show.image = e.LoadCharacter(image, Where(), Column::Arg2);
     show.x = x;
     show.fade = fade;
     e.View().ShowCharacter(show);
@@ -305,7 +305,8 @@ const std::map<std::string, Builder, std::less<>>& Builders() {
          if (c->text.empty()) r.Fail(Column::Text, "an option needs its text in the Text column");
          ForEachParamRef(c->text, [&](std::string_view name, size_t) {
            if (!p.Declared(name)) {
-             r.Fail(Column::Text, "parameter '" + std::string(name) + "' is not declared");
+             r.Fail(Column::Text, "parameter '" + std::string(name) +
+                                      "' is not declared (declare it in the parameter sheet)");
            }
          });
          return c;
@@ -385,12 +386,14 @@ std::unique_ptr<TextCommand> CreateTextCommand(RowReader& row, const Params& par
   c->text = row.Cell(Column::Text);
   ForEachParamRef(c->speaker, [&](std::string_view name, size_t) {
     if (!params.Declared(name)) {
-      row.Fail(Column::Arg1, "parameter '" + std::string(name) + "' is not declared");
+      row.Fail(Column::Arg1, "parameter '" + std::string(name) +
+                                 "' is not declared (declare it in the parameter sheet)");
     }
   });
   if (!ForEachParamRef(c->text, [&](std::string_view name, size_t) {
         if (!params.Declared(name)) {
-          row.Fail(Column::Text, "parameter '" + std::string(name) + "' is not declared");
+          row.Fail(Column::Text, "parameter '" + std::string(name) +
+                                     "' is not declared (declare it in the parameter sheet)");
         }
       })) {
     row.Fail(Column::Text, "a '{' without its '}' (write {{ for a brace)");
