@@ -5,6 +5,7 @@
 #include "app/CommonLoading.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
+#include "app/LanchLoadingScreen.h"
 #include "app/SceneLoader.h"
 #include "app/StartupViews.h"
 #include "common/GlobalWord.h"
@@ -60,7 +61,8 @@ void ApplySavedVolumes() {
 }  // namespace
 
 void RegisterStartupViews() {
-  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms>();
+  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms,
+                                          LanchLoadingScreen>();
 }
 
 void ApplicationStarter::Bind(plat::ui::Fields& f) {

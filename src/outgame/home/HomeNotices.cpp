@@ -138,10 +138,14 @@ void HomeScreen::UpdateBanner(const EventBannerEntity& entity, int index) {
   _bannerIndex = index;
   const std::string path = ResourceData::Image::Banner + entity.ImagePath;
   const std::string url = entity.Url;
-  if (entity.ImagePath.empty() || !KTResourceCommon::LoadSprite(path, AssetLoadType::DL))
-    plat::log::Warn("event banner " + std::to_string(entity.Id) + ": no picture at '" + path + "'");
-  if (url.empty() || url == "null")
-    plat::log::Warn("event banner " + std::to_string(entity.Id) + " has no link");
+  // Told once per row, not at every turn of the rotation.
+  if (warned_banners_.insert(entity.Id).second) {
+    if (entity.ImagePath.empty() || !KTResourceCommon::LoadSprite(path, AssetLoadType::DL))
+      plat::log::Warn("event banner " + std::to_string(entity.Id) + ": no picture at '" + path +
+                      "'");
+    if (url.empty() || url == "null")
+      plat::log::Warn("event banner " + std::to_string(entity.Id) + " has no link");
+  }
   plat::ui::NodeRef self = GetNode().Ref();
   auto swap = [this, self, path, url] {
     if (!self) return;
@@ -178,10 +182,14 @@ void HomeScreen::SelectorInit(int charaIndex) {
     selector_initialized_ = true;
     OnCharaChanged(charaIndex);
   }
-  if (!_selector) return;
-  if (auto* pic = _selector->FindDeep("portrait")) {
-    if (auto* img = pic->Get<plat::ui::Image>())
-      img->sprite = ResourceData::Image::Common + "charaImg_0" + std::to_string(charaIndex);
+  // Until the brother selector is in this build: the managed brother standing there.
+  plat::ui::Node* root = _selector ? _selector->FindDeep("characterRoot") : nullptr;
+  auto* chara = Service::Chara();
+  if (!root || !chara || shown_brother_ == charaIndex) return;
+  for (const auto& old : root->Children()) plat::ui::Node::Destroy(old.get());
+  if (auto figure = chara->LoadChara(charaIndex)) {
+    root->AddChild(std::move(figure));
+    shown_brother_ = charaIndex;
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,14 @@ class HomeScreen final : public ScreenBase {
   plat::RoutineRunner::Id announce_view_ = 0;
   plat::RoutineRunner::Id banner_rotation_ = 0;
   std::string banner_url_;
+  std::set<int> warned_banners_;
   double last_banner_tap_ = -1e9;
   int _bannerIndex = -1;
   bool _enableToStorySelect = true;
   bool _showingAdPop = false;
   bool selector_initialized_ = false;
   int selected_ = 1;
+  int shown_brother_ = 0;
 };
 
 }  // namespace Lark

@@ -5,6 +5,7 @@
 #include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "game/PlayerService.h"
+#include "migration/DataMigrationEntry.h"
 #include "outgame/ads/OutgameAds.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PopupSound.h"
@@ -144,17 +145,8 @@ void MenuScreen::OnNoti() {
 }
 
 void MenuScreen::OnBackup() {
-  if (KM::I().GetParam("can_data_migration", 0) <= 0) {
-    CommonSPopup::Show(PopButtonType::SingleButton,
-                       KM::I().GetWord("migration_limited_warning_title"),
-                       KM::I().GetWord("migration_limited_warning_text"), "とじる");
-    return;
-  }
-  KM::I().ConfirmMigrationFinished([] {
-    // The check of this device's backup and the data-transfer scene follow here once they are
-    // in this build.
-    plat::log::Info("menu: the data transfer is not in this build");
-  });
+  // The same way in as from the title: the popups when a transfer cannot start, else the scene.
+  OpenDataMigration();
 }
 
 }  // namespace Lark

@@ -16,6 +16,7 @@
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
 #include "support/StartupFixture.h"
@@ -29,6 +30,9 @@ class Home : public ::testing::Test {
     std::filesystem::create_directories(f.DataDir());
     std::ofstream(f.DataDir() + "/installed_apps.txt") << "jp.example.lark.sister\n";
     BeforeLaunch();
+    old_sink_ = plat::log::SetSink([this](plat::log::Level l, std::string_view m) {
+      if (l >= plat::log::Level::Warn) warnings_.emplace_back(m);
+    });
     f.Launch();
     ASSERT_TRUE(f.ReachTitle());
     ASSERT_TRUE(f.Press("tapToStart"));
@@ -39,6 +43,7 @@ class Home : public ::testing::Test {
     Notices();
     ASSERT_FALSE(home_->NoticesRunning());
   }
+  void TearDown() override { plat::log::SetSink(old_sink_); }
   virtual void BeforeLaunch() {}
   std::vector<PopupBase*> Popups() {
     auto* pc = PopupController::Existing();
@@ -83,6 +88,8 @@ class Home : public ::testing::Test {
   StartupFixture f;
   OutgameScreenHolder* holder_ = nullptr;
   HomeScreen* home_ = nullptr;
+  std::vector<std::string> warnings_;
+  plat::log::Sink old_sink_;
 };
 
 TEST_F(Home, TheNoticesComeInTheirOrderAndAtMostOneFinalOne) {
@@ -164,10 +171,6 @@ class HomeBanners : public Home {
 };
 
 TEST_F(HomeBanners, RotateAndRowsWithoutAPictureOrLinkStillWork) {
-  std::vector<std::string> warnings;
-  auto old = plat::log::SetSink([&](plat::log::Level l, std::string_view m) {
-    if (l >= plat::log::Level::Warn) warnings.emplace_back(m);
-  });
   ShowHomeAgain();
   auto* img = f.Find("bannerImg")->Get<plat::ui::Image>();
   // The first, slid in as the screen shows, then every picture it changes to.
@@ -178,12 +181,11 @@ TEST_F(HomeBanners, RotateAndRowsWithoutAPictureOrLinkStillWork) {
     if (shown.empty() || shown.back() != img->sprite) shown.push_back(img->sprite);
     engine.StepFrames(1);
   }
-  plat::log::SetSink(old);
   EXPECT_EQ(shown,
             (std::vector<std::string>{"Images/Banner/banner_01", "Images/Banner/",
                                       "Images/Banner/banner_03", "Images/Banner/banner_01"}));
   auto warned = [&](const std::string& part) {
-    return std::any_of(warnings.begin(), warnings.end(),
+    return std::any_of(warnings_.begin(), warnings_.end(),
                        [&](const std::string& w) { return w.find(part) != std::string::npos; });
   };
   EXPECT_TRUE(warned("event banner 2: no picture"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/KTGameManager.h"
+#include "app/SceneLoader.h"
 #include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
@@ -92,7 +93,6 @@ TEST_F(Menu, EveryEntryOpensItsScreenOrPopupOrSaysWhatIsMissing) {
       {"notiButton", std::nullopt, "PopupMSettingNoti"},
       {"inquiryButton", std::nullopt, "PopupS"},
       {"changeNameButton", std::nullopt, nullptr, "the name popup, which is not in this build"},
-      {"backupButton", std::nullopt, nullptr, "the data transfer is not in this build"},
   };
   for (const auto& c : cases) {
     ToMenu();
@@ -108,6 +108,26 @@ TEST_F(Menu, EveryEntryOpensItsScreenOrPopupOrSaysWhatIsMissing) {
       EXPECT_TRUE(Idle(OutgameScreenDef::Menu)) << c.button;
     }
   }
+}
+
+// A new player has no backup yet: the data-transfer scene opens, and leaving it comes back to
+// the menu. With transfers switched off the menu says so instead.
+TEST_F(Menu, TheDataTransferOpensItsSceneAndComesBackToTheMenu) {
+  ASSERT_TRUE(f.Press("backupButton"));
+  ASSERT_TRUE(f.Pump([] { return LarkSceneLoader::CurrentScene() == SceneDef::DataMigration; }));
+  // Its close: back to the scene before it.
+  LarkSceneLoader::Pop();
+  ASSERT_TRUE(f.Pump([] { return LarkSceneLoader::CurrentScene() == SceneDef::Outgame; }));
+  ASSERT_TRUE(f.Pump([this] {
+    holder_ = OutgameScreenHolder::Existing();
+    return holder_ && Idle(OutgameScreenDef::Menu);
+  }));
+
+  KM::I().ParameterDictionary["can_data_migration"] = 0;
+  ASSERT_TRUE(f.Press("backupButton"));
+  ASSERT_TRUE(f.Pump([this] { return Top() != nullptr; }));
+  EXPECT_EQ(f.TopPopupText(), KM::I().GetWord("migration_limited_warning_text"));
+  EXPECT_EQ(LarkSceneLoader::CurrentScene(), SceneDef::Outgame);
 }
 
 TEST_F(Menu, MasterLinksOpenOnlyForWebStoreAndMail) {
