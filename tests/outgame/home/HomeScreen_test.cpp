@@ -34,9 +34,7 @@ class Home : public ::testing::Test {
       if (l >= plat::log::Level::Warn) warnings_.emplace_back(m);
     });
     f.Launch();
-    ASSERT_TRUE(f.ReachTitle());
-    ASSERT_TRUE(f.Press("tapToStart"));
-    ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
+    ASSERT_TRUE(f.StartHome());
     holder_ = OutgameScreenHolder::Existing();
     home_ = static_cast<HomeScreen*>(holder_->Find(OutgameScreenDef::Home));
     // The first showing's notices are answered; each case sets its own and shows home again.

@@ -29,9 +29,7 @@ class Menu : public ::testing::Test {
  protected:
   void SetUp() override {
     f.Launch();
-    ASSERT_TRUE(f.ReachTitle());
-    ASSERT_TRUE(f.Press("tapToStart"));
-    ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
+    ASSERT_TRUE(f.StartHome());
     holder_ = OutgameScreenHolder::Existing();
     ToMenu();
     sink_ =
@@ -193,9 +191,7 @@ TEST_F(Menu, TheNotificationSwitchIsStoredOnlyByApply) {
   EXPECT_TRUE(KD::M().PlayerEntity.Peek().EnableNoti);
 
   f.Launch();
-  ASSERT_TRUE(f.ReachTitle());
-  ASSERT_TRUE(f.Press("tapToStart"));
-  ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
+  ASSERT_TRUE(f.StartHome());
   EXPECT_TRUE(KD::M().PlayerEntity.Peek().EnableNoti);
 }
 
