@@ -20,6 +20,7 @@
 #include "migration/DataMigrationPresenter.h"
 #include "outgame/help/HelpService.h"
 #include "outgame/info/AnnounceService.h"
+#include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -43,6 +44,7 @@ CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
 struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
+  std::unique_ptr<EventBannerService> event_banner;
   std::unique_ptr<AnnounceService> announce;
   std::unique_ptr<HelpService> help;
 };
@@ -119,13 +121,14 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ = std::make_unique<Services>(
-      Services{std::make_unique<CommonService>(ctx.param, ctx.now),
-               GameRules::Create(ctx, GameCharaAssets()),
-               std::make_unique<AnnounceService>(ctx.now), std::make_unique<HelpService>()});
+  services_ = std::make_unique<Services>(Services{
+      std::make_unique<CommonService>(ctx.param, ctx.now),
+      GameRules::Create(ctx, GameCharaAssets()), std::make_unique<EventBannerService>(ctx.now),
+      std::make_unique<AnnounceService>(ctx.now), std::make_unique<HelpService>()});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
+  table.event_banner = services_->event_banner.get();
   table.announce = services_->announce.get();
   table.help = services_->help.get();
   Service::Install(table);

@@ -8,9 +8,12 @@
 #include "outgame/collect/StillViewScreen.h"
 #include "outgame/help/HelpScreens.h"
 #include "outgame/home/HomeScreen.h"
+#include "outgame/home/TutorialMessageView.h"
 #include "outgame/info/InfoScreen.h"
 #include "outgame/info/PopupAnnounce.h"
+#include "outgame/info/PopupSReview.h"
 #include "outgame/menu/MenuScreen.h"
+#include "outgame/notification/PopupSettingNoti.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -33,7 +36,8 @@ void RegisterOutgameViews() {
       ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
-      LoadingScreen, PlaceholderScreen>();
+      LoadingScreen, PlaceholderScreen, TutorialMessageView, PopupSReview, PopupSettingNoti>();
+  LoadingScreen, PlaceholderScreen > ();
   // The collection, the announcements and the help.
   plat::ui::Templates::RegisterBehaviours<
       CollectScreen, SelectableStil, StillViewScreen, InfoScreen, AnnounceContent,
