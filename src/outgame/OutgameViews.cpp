@@ -37,7 +37,6 @@ void RegisterOutgameViews() {
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
       LoadingScreen, PlaceholderScreen, TutorialMessageView, PopupSReview, PopupSettingNoti>();
-  LoadingScreen, PlaceholderScreen > ();
   // The collection, the announcements and the help.
   plat::ui::Templates::RegisterBehaviours<
       CollectScreen, SelectableStil, StillViewScreen, InfoScreen, AnnounceContent,

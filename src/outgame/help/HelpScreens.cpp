@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "common/KTUtil.h"
 #include "common/Service.h"
 #include "delivery/KTResourceCommon.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
+#include "outgame/help/HelpLinks.h"
 #include "outgame/help/HelpService.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/LinkText.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/World.h"
@@ -132,7 +135,14 @@ void HelpDetailAccordionContent::Bind(plat::ui::Fields& f) {
 }
 
 void HelpDetailAccordionContent::SetDescription(const std::string& description) {
-  if (_description) _description->text = description;
+  if (!_description) return;
+  _description->text = description;
+  auto* links = _description->GetNode().Get<plat::ui::LinkText>();
+  if (!links) return;
+  for (const std::string& url : FindHelpLinks(description)) links->MakeLink(url, kLinkColor, url);
+  links->on_link.RemoveAllListeners();
+  // The address is checked again where it is opened.
+  links->on_link.AddListener([](const std::string& url) { KTUtil::OpenExternalUrl(url); });
 }
 
 float HelpDetailAccordionContent::GetPrefferredHeight() const {

@@ -73,6 +73,7 @@ class HelpDetailAccordionToggle final : public plat::ui::Behaviour {
 
 class HelpDetailAccordionContent final : public plat::ui::Behaviour {
  public:
+  static constexpr plat::ui::Color kLinkColor{0.23f, 0.56f, 0.84f, 1};
   static constexpr const char* kTypeName = "HelpDetailAccordionContent";
   const char* TypeName() const override { return kTypeName; }
   void Bind(plat::ui::Fields& f) override;

@@ -5,7 +5,9 @@
 #include "outgame/help/HelpScreens.h"
 #include "outgame/help/HelpService.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/LinkText.h"
 #include "support/HomeFixture.h"
+#include "support/TestDevice.h"
 
 namespace Lark::test {
 namespace {
@@ -27,7 +29,8 @@ class HelpTest : public HomeFixture {
     M().HelpList = {
         H(1, "遊び方", "ストーリー", "Q1"),
         H(2, "データ", "引き継ぎ", "Q2"),
-        H(3, "遊び方", "チップ", "Q3"),
+        H(3, "遊び方", "チップ", "Q3",
+          "詳しくは https://a.example/help へ。javascript:alert(1) は開かない"),
         H(4, "遊び方", "ストーリー", "Q4", "長い答え。\n二行目。\n三行目。\n四行目。"),
         H(5, "データ", "ストーリー", "Q5"),  // the same sub-category under another top
         H(6, "", "迷子", "Q6"),              // no top category: not shown
@@ -75,7 +78,7 @@ TEST_F(HelpTest, AnAnswerOpensAndClosesAndTheListGrowsByThatAnswerAlone) {
   auto* detail = root.Get<HelpDetailScreen>();
   detail->OnPrepareShow();
   Frames(2);
-  EXPECT_EQ(root.Find("header/title")->Get<plat::ui::Text>()->text, "遊び方");
+  EXPECT_EQ(root.Find("header/headerBand/title")->Get<plat::ui::Text>()->text, "遊び方");
   std::vector<HelpDetailCategory*> headings;
   root.GetInChildren(headings);
   EXPECT_EQ(headings.size(), 2u);
@@ -112,6 +115,16 @@ TEST_F(HelpTest, AnAnswerOpensAndClosesAndTheListGrowsByThatAnswerAlone) {
   EXPECT_FALSE(acc->Items()[0].open);
   EXPECT_FALSE(toggle(0)->ShowsOpen());
   EXPECT_EQ(detail->ContentHeight(), base);
+
+  // The answer's https address is a link that opens; nothing else in it is.
+  auto* answer = acc->Items()[2].content->Get<HelpDetailAccordionContent>();
+  const std::string& text = answer->Description()->text;
+  EXPECT_NE(text.find(">https://a.example/help</color>"), std::string::npos) << text;
+  EXPECT_EQ(text.find(">javascript"), std::string::npos) << text;
+  auto* links = answer->Description()->GetNode().Get<plat::ui::LinkText>();
+  ASSERT_NE(links, nullptr);
+  links->on_link.Invoke("https://a.example/help");
+  EXPECT_EQ(device_->calls, (std::vector<std::string>{"url https://a.example/help"}));
 
   // Every visit starts closed.
   press(2);
