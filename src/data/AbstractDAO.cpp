@@ -207,7 +207,16 @@ int AbstractDAO::SQLiteOpen(bool IsHashCheck) {
   int rc = context_->connection->Acquire();
   if (rc != SQLITE_OK) return rc;
   DatabasePtr = context_->connection->Handle();
-  if (IsHashCheck && !IsHashTable() && context_->token) context_->token->Check();
+  if (IsHashCheck && !IsHashTable() && context_->token) {
+    // The write that finds a mismatch goes on; none after it reaches the database.
+    if (context_->token->Failed()) {
+      plat::log::Error("database: " + TableName + ": refused after a failed consistency check");
+      context_->connection->Release();
+      DatabasePtr = nullptr;
+      return SQLITE_AUTH;
+    }
+    context_->token->Check();
+  }
   return SQLITE_OK;
 }
 
