@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,18 +162,28 @@ std::optional<std::string> Store::Read(std::string_view text, Type type) const {
     log::Error(key.error());
     return std::nullopt;
   }
-  Loaded f = Load(PathOf(*key));
+  const std::string path = PathOf(*key);
+  Loaded f = Load(path);
   auto it = f.entries.find(key->entry);
-  if (it == f.entries.end() || !it->is_object()) return std::nullopt;
+  if (it == f.entries.end()) return std::nullopt;
+  // The checksum only says the file is whole, not that we wrote it: check every shape.
   const json& e = *it;
-  if (e.value("t", "") != TypeName(type)) return std::nullopt;
-  if (e.contains("v")) return e["v"].dump();
-  if (!e.contains("e") || !e["e"].is_string()) return std::nullopt;
+  auto malformed = [&](const char* what) {
+    log::Error("save file " + path + ": entry " + key->entry + " " + what + "; it reads as absent");
+    return std::nullopt;
+  };
+  if (!e.is_object()) return malformed("is not an object");
+  auto t = e.find("t");
+  if (t == e.end() || !t->is_string()) return malformed("has no type");
+  if (t->get_ref<const std::string&>() != TypeName(type)) return std::nullopt;
+  if (auto v = e.find("v"); v != e.end()) return v->dump();
+  auto sealed = e.find("e");
+  if (sealed == e.end() || !sealed->is_string()) return malformed("has no value");
   if (!key->encrypt) {
     log::Error("save entry " + key->entry + " is encrypted; read it with its password");
     return std::nullopt;
   }
-  auto plain = crypto::Open(e["e"].get<std::string>(), key->password, Context(*key, type));
+  auto plain = crypto::Open(sealed->get<std::string>(), key->password, Context(*key, type));
   if (!plain) {
     log::Error("save entry " + key->entry + " does not open with this password");
     return std::nullopt;
@@ -238,6 +250,7 @@ std::optional<int64_t> Store::GetInt(std::string_view key) const {
   auto v = Read(key, Type::Int);
   if (!v) return std::nullopt;
   json j = json::parse(*v, nullptr, false);
+  if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) return std::nullopt;
   if (!j.is_number_integer()) return std::nullopt;
   return j.get<int64_t>();
 }
@@ -246,7 +259,7 @@ std::optional<float> Store::GetFloat(std::string_view key) const {
   auto v = Read(key, Type::Float);
   if (!v) return std::nullopt;
   json j = json::parse(*v, nullptr, false);
-  if (!j.is_number()) return std::nullopt;
+  if (!j.is_number() || !(std::fabs(j.get<double>()) <= FLT_MAX)) return std::nullopt;
   return j.get<float>();
 }
 
