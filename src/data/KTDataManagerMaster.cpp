@@ -21,14 +21,14 @@ namespace Lark {
 
 namespace {
 
-// Replaces each master table in one transaction of the access layer.
+// Replaces the archive's master tables in one transaction of the access layer.
 class DaoTableWriter final : public MasterTableWriter {
  public:
   explicit DaoTableWriter(KTDataManager& dm) : dm_(dm) {}
-  plat::Result<void> ReplaceTable(const master::TableLists& t) override {
-    BaseDAO& dao = dm_.GetBaseDAO(t.name);
-    if (dao.ReplaceAllData(t.attributes, t.columns, t.fields) != 0)
-      return plat::Fail("the table could not be replaced");
+  plat::Result<void> ReplaceTables(const std::vector<master::TableLists>& tables) override {
+    if (tables.empty()) return {};
+    BaseDAO& dao = dm_.GetBaseDAO(tables.front().name);
+    if (dao.ReplaceTables(tables) != 0) return plat::Fail("the tables could not be replaced");
     return {};
   }
 
