@@ -1,0 +1,35 @@
+#include "delivery/agent/MD5Manifest.h"
+
+#include <nlohmann/json.hpp>
+
+#include "delivery/agent/FileHash.h"
+#include "delivery/agent/RuntimeUtil.h"
+
+namespace halcyon::AssetBundleAgent {
+
+plat::Result<MD5Entries> ParseRemoteMD5Manifest(const plat::res::Bytes& plain) {
+  auto j = nlohmann::ordered_json::parse(plain.begin(), plain.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return plat::Fail("not a JSON object");
+  MD5Entries entries;
+  for (const auto& [k, v] : j.items()) {
+    if (!RuntimeUtil::IsSafeStoragePath(k)) return plat::Fail("unsafe path \"" + k + "\"");
+    if (!v.is_string() || !FileHash::IsWellFormed(v.get_ref<const std::string&>()))
+      return plat::Fail("malformed entry for \"" + k + "\"");
+    entries.emplace_back(k, v.get<std::string>());
+  }
+  return entries;
+}
+
+std::map<std::string, std::string> ParseLocalMD5Manifest(const plat::res::Bytes& bytes) {
+  std::map<std::string, std::string> hashes;
+  auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return hashes;
+  for (const auto& [k, v] : j.items()) {
+    if (!v.is_string()) continue;
+    const std::string& text = v.get_ref<const std::string&>();
+    hashes[k] = text.substr(0, text.find(','));
+  }
+  return hashes;
+}
+
+}  // namespace halcyon::AssetBundleAgent
