@@ -234,15 +234,14 @@ void KTDataManager::InitData() {
 }
 
 plat::Routine KTDataManager::DoInitData() {
-  auto& host = DataHost::I();
-  if (host.InitGame && !host.InitGame()) {
+  if (auto& host = DataHost::I(); host.InitGame && !host.InitGame()) {
     // A table the readers cannot take: fetch the game master again on the retry.
     Model().PlayerEntity.Value().GameVersion = 0;
     OnMasterDownloadError();
     co_return;
   }
   co_await plat::NextFrame();
-  if (host.CompleteInitialization) host.CompleteInitialization();
+  if (auto& host = DataHost::I(); host.CompleteInitialization) host.CompleteInitialization();
 }
 
 void KTDataManager::OnMasterDownloadError() {
