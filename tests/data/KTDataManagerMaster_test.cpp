@@ -1,5 +1,6 @@
 // The master download of a whole start-up against a loopback CDN.
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include "app/KTGameManager.h"
 #include "data/KTDataManager.h"
@@ -192,6 +193,31 @@ TEST(MasterArchive, OneBadTableLeavesEveryTableOfTheArchiveAsItWas) {
     EXPECT_EQ(KD::I().GetBaseDAO(c.changed).CountAllData(), changed);
     EXPECT_EQ(KD::I().GetBaseDAO(c.spoiled).CountAllData(), spoiled);
   }
+}
+
+// A full disk is not a network error: the popup says so, and the same retry works once there is
+// room again.
+TEST_F(MasterDownload, AFullDiskGetsItsOwnMessageAndTheRetryWorksOnceThereIsRoom) {
+  ASSERT_TRUE(StartUp());
+  f.SetVersionInfo(2, "1.0.0", 0);
+  f.Publish();
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  // The database may not grow any more: the game master's tables do not fit.
+  auto& db = KD::I().Connection();
+  ASSERT_EQ(db.Acquire(), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db.Handle(), "PRAGMA max_page_count = 1;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([this] { return !f.TopPopupText().empty(); }));
+  EXPECT_EQ(f.TopPopupText().find("端末の空き容量が不足しています"), 0u) << f.TopPopupText();
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+  ASSERT_EQ(
+      sqlite3_exec(db.Handle(), "PRAGMA max_page_count = 1073741823;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  ASSERT_TRUE(f.Press("closeButton"));
+  ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 2);
 }
 
 TEST_F(MasterDownload, BadMasterDataEndsInThePopupNotACrash) {

@@ -1,13 +1,13 @@
 #include "data/master/KTParseManager.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "data/SecureStoreUtility.h"
 #include "data/master/MasterArchive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
+#include "platform/os/AtomicFile.h"
 
 namespace Lark {
 
@@ -25,12 +25,9 @@ namespace {
 plat::Result<std::string> Unzip(const std::vector<uint8_t>& received, const std::string& temp_dir,
                                 uint8_t key) {
   if (!temp_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(temp_dir, ec);
-    std::ofstream f(std::filesystem::path(temp_dir) / "data.zip",
-                    std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(received.data()),
-            static_cast<std::streamsize>(received.size()));
+    // Never read back: a failed write costs nothing but the copy.
+    (void)plat::os::WriteFileAtomically((std::filesystem::path(temp_dir) / "data.zip").string(),
+                                        received);
   }
   auto entry = master::FirstEntry(received);
   if (!entry) return plat::Fail(entry.error());

@@ -1,20 +1,15 @@
 #include "platform/savefile/SaveFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/Crypto.h"
 
@@ -225,7 +220,7 @@ Result<void> Store::Write(const std::vector<std::pair<std::string, std::string>>
     }
     f.entries[key.entry] = std::move(e);
   }
-  return WriteAtomically(path, Serialize(f.entries));
+  return os::WriteFileAtomically(path, Serialize(f.entries));
 }
 
 Result<void> Store::Delete(std::string_view text) {
@@ -235,7 +230,7 @@ Result<void> Store::Delete(std::string_view text) {
   Loaded f = Load(path);
   if (f.state != FileState::Good || !f.entries.contains(key->entry)) return {};
   f.entries.erase(key->entry);
-  return WriteAtomically(path, Serialize(f.entries));
+  return os::WriteFileAtomically(path, Serialize(f.entries));
 }
 
 std::optional<bool> Store::GetBool(std::string_view key) const {
@@ -293,44 +288,6 @@ Result<void> Store::SetStrings(const std::vector<std::pair<std::string, std::str
     items.emplace_back(key, json(value).dump(-1, ' ', false, json::error_handler_t::replace));
   }
   return Write(items, Type::String);
-}
-
-Result<void> WriteAtomically(const std::string& path, std::string_view bytes) {
-  fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmpl = path + ".tmpXXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return Fail("cannot create a file beside " + path + ": " + std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return Fail("cannot write " + path + ": " + why);
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::fchmod(fd, 0600);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmpl.c_str());
-    return Fail("cannot flush " + path);
-  }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmpl.c_str());
-    return Fail("cannot replace " + path + ": " + why);
-  }
-  std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
 }
 
 }  // namespace plat::savefile
