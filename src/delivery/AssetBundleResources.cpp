@@ -13,6 +13,7 @@
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/WorkerPool.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 
 namespace Lark {
@@ -68,6 +69,11 @@ void AssetBundleResourcesBuiltIn::Reset() {
 }
 
 plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
+  // Run at every boot, before anything downloads: what a killed download or copy left in the
+  // bundle storage goes.
+  if (int stale = plat::os::RemoveStaleTemporaries(AssetBundleDefine::StorageRootPath(), true))
+    ABLogger::Log("removed " + std::to_string(stale) +
+                  " stale temporaries from the bundle storage");
   UnloadAll(false);
   LoadedABCache.emplace();
   UnloadManifestBundle();

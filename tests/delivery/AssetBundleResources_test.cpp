@@ -266,6 +266,18 @@ TEST_F(BundleResourcesTest, BuiltInBundleIsStoredAsPackagedAndADamagedCopyIsRepa
   }
 }
 
+// What a killed download left in the bundle storage goes at the next boot; the bundles stay.
+TEST_F(BundleResourcesTest, StaleTemporariesInTheBundleStorageGoAtBoot) {
+  const std::string root = Lark::AssetBundleDefine::StorageRootPath();
+  for (const char* n : {"images/common/btn_ok__ktd.tmp", "KTMap.tmp", "Map.tmp"})
+    Write(root + n, "");
+  InitBuiltIn();
+  for (const char* n : {"images/common/btn_ok__ktd.tmp", "KTMap.tmp", "Map.tmp"})
+    EXPECT_FALSE(fs::exists(root + n)) << n;
+  for (const char* n : {"images/common/btn_ok__ktd", "KTMap", "Map"})
+    EXPECT_TRUE(fs::exists(root + n)) << n;
+}
+
 TEST_F(BundleResourcesTest, MissingLocalManifestFailsInitialize) {
   Lark::AssetBundleUtil::DeleteLocalCache();
   bool failed = false;
