@@ -6,6 +6,18 @@ set(LARK_BACKEND_URL "http://127.0.0.1:8080/" CACHE STRING "Default base of ever
 set(LARK_POLICY_URL "https://lark.example.invalid/policy" CACHE STRING "The game's policy page (terms popup)")
 set(LARK_TWITTER_URL "https://lark.example.invalid/twitter" CACHE STRING "The game's Twitter account page")
 set(LARK_LINE_URL "https://lark.example.invalid/line" CACHE STRING "The game's LINE official account page")
+# Data transfer: the storage bucket and regions, the anonymous identity pool, and where the storage
+# endpoint answers (the local S3 peer by default; `lark --storage URL` overrides it).
+set(LARK_STORAGE_URL "http://127.0.0.1:4569/" CACHE STRING "Default storage endpoint")
+set(LARK_STORAGE_BUCKET "lark-storage" CACHE STRING "Storage bucket of the data-transfer backups")
+set(LARK_STORAGE_REGION "ap-northeast-1" CACHE STRING "Storage region")
+set(LARK_IDENTITY_REGION "ap-northeast-1" CACHE STRING "Region of the anonymous identity pool")
+set(LARK_IDENTITY_POOL_ID "ap-northeast-1:5d3e8a2c-7f41-4b9e-a0c6-1e2f3a4b5c6d" CACHE STRING
+    "The anonymous identity pool (a region code, a colon and a UUID)")
+set(LARK_INQUIRY_MAIL_ADDRESS "support@lark.example.invalid" CACHE STRING
+    "Recipient of the inquiry mail before the master data is loaded")
+set(LARK_INQUIRY_MAIL_DOMAIN "lark.example.invalid" CACHE STRING
+    "Domain the inquiry mail's answers come from")
 set(LARK_PACKAGE_DIR "${PROJECT_BINARY_DIR}/package" CACHE PATH
     "The application package folder boot copies packaged files from (Data/Data.bytes)")
 

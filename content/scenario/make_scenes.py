@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the placeholder story sheets, one per brother and chapter ("{b}_c{c}.tsv", five
-scene labels each), and the index. Sheets listed in HAND_WRITTEN are kept as the writers left
-them. Run it from anywhere after changing it, and commit its output."""
+"""Starts the sheets of a new brother: nine sheets "{id}_c{chapter}.tsv" of five scenes each,
+every scene already holding what the set needs (its label, a background, the brother shown as
+his animated character, ShowTitle in scene 1, a choice worth Neet or Star points in scene 3,
+End), with a placeholder line for the writer to replace, and their rows in index.tsv.
+
+    content/scenario/make_scenes.py ID KEY NAME       e.g.  make_scenes.py 7 kai カイ丸
+
+It never touches a sheet that exists. Check the result with `lark-pack lint content/scenario`."""
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-HAND_WRITTEN = {"1_c1"}
-BROTHERS = [(1, "ren", "レン"), (2, "sho", "ショウ"), (3, "tai", "タイ"),
-            (4, "yuu", "ユウ"), (5, "mei", "メイ"), (6, "aki", "アキ")]
-# Pictures the art pipeline draws (lark-pack art).
-BACKGROUNDS = [f"larkStory/Texture/BG/bg_story_{n:02d}" for n in range(1, 13)]
 HEADER = ["Command", "Arg1", "Arg2", "Arg3", "Arg4", "Text", "Voice", "PageCtrl", "Comment"]
+BG = "larkStory/Texture/BG/bg_story_{:02d}"
 
 
 def row(command="", a1="", a2="", a3="", a4="", text="", voice="", page="", comment=""):
@@ -19,39 +21,21 @@ def row(command="", a1="", a2="", a3="", a4="", text="", voice="", page="", comm
 
 def scene(b, key, name, c, s):
     label = f"{b}_c{c}_s{s}"
-    rows = [row("*" + label), row("Bg", BACKGROUNDS[(b * 9 + c * 5 + s) % 12], "0.5")]
+    rows = [row("*" + label), row("Bg", BG.format((c * 5 + s) % 16 + 1), "0.5")]
     if s == 1:
-        rows.append(row("Bgm", "larkStory/Sound/BGM/story_01", "1"))
-        rows.append(row("ShowTitle"))
-    rows.append(row("Chara", key, f"Images/Common/charaImg_{b:02d}", "center"))
-    if c <= 7:
-        rows.append(row("", name, text=f"第{c}章、シーン{s}。今日も一日が始まる。"))
-        if s == 3:
-            rows += [
-                row("", name, text="{player_first_name}、どうしたらいいと思う？"),
-                row("Selection", f"{label}_neet", text="のんびりしよう"),
-                row("Selection", f"{label}_star", text="夢を追いかけよう"),
-                row("SelectionEnd"),
-                row("*" + f"{label}_neet"),
-                row("AddPoint", str(b), str(c), "Neet", "2"),
-                row("", name, text="そうだな、今日は休もう。"),
-                row("Jump", f"{label}_after"),
-                row("*" + f"{label}_star"),
-                row("AddPoint", str(b), str(c), "Star", "2"),
-                row("", name, text="よし、がんばってみる！"),
-                row("*" + f"{label}_after"),
-            ]
-        else:
-            rows.append(row("AddPoint", str(b), str(c), "Star" if s % 2 else "Neet", "1"))
-        rows.append(row("", "", text="（placeholder scene）", page="Br"))
-        rows.append(row("", "", text="続きは本編で。"))
-    else:
-        ending = "ニート" if c == 8 else "スター"
-        rows.append(row("", name, text=f"{ending}エンド、シーン{s}。"))
-        if s == 5:
-            rows.append(row("CharaMotion", key, "Pose", "smile"))
-    rows.append(row("CharaOff", key))
-    rows.append(row("End"))
+        rows += [row("Bgm", "larkStory/Sound/BGM/story_01", "1"), row("ShowTitle")]
+    rows += [row("Chara", key, f"larkStory/Texture/Character/{b}_{key}_1", "center"),
+             row("CharaMotion", key, "All", "Breath"),
+             row("", name, text=f"（第{c}章・シーン{s}：ここに本文を書く）")]
+    if s == 3 and c <= 7:
+        rows += [row("Selection", f"{label}_neet", text="（家で過ごす選択肢）"),
+                 row("Selection", f"{label}_star", text="（外へ踏み出す選択肢）"),
+                 row("SelectionEnd"),
+                 row("*" + f"{label}_neet"), row("AddPoint", str(b), str(c), "Neet", "3"),
+                 row("Jump", f"{label}_after"),
+                 row("*" + f"{label}_star"), row("AddPoint", str(b), str(c), "Star", "3"),
+                 row("*" + f"{label}_after")]
+    rows += [row("CharaOff", key), row("End")]
     return rows
 
 
@@ -61,20 +45,30 @@ def write(path, rows):
             f.write("\t".join(r).rstrip("\t") + "\n")
 
 
-def main():
-    index = [["Sheet", "Kind"], ["Param", "Param"], ["prologue", "Scenario"]]
-    for b, key, name in BROTHERS:
-        for c in range(1, 10):
-            sheet = f"{b}_c{c}"
-            index.append([sheet, "Scenario"])
-            if sheet in HAND_WRITTEN:
-                continue
+def main(argv):
+    if len(argv) != 4 or not argv[1].isdigit():
+        sys.exit(__doc__)
+    b, key, name = int(argv[1]), argv[2], argv[3]
+    index_path = os.path.join(HERE, "index.tsv")
+    with open(index_path, encoding="utf-8") as f:
+        index = f.read()
+    listed = {line.split("\t")[0] for line in index.splitlines()}
+    for c in range(1, 10):
+        sheet = f"{b}_c{c}"
+        path = os.path.join(HERE, sheet + ".tsv")
+        if os.path.exists(path):
+            print(f"{sheet}.tsv exists: left as it is")
+        else:
             rows = [HEADER]
             for s in range(1, 6):
                 rows += scene(b, key, name, c, s)
-            write(os.path.join(HERE, sheet + ".tsv"), rows)
-    write(os.path.join(HERE, "index.tsv"), index)
+            write(path, rows)
+            print(f"wrote {sheet}.tsv")
+        if sheet not in listed:
+            index += ("" if index.endswith("\n") else "\n") + f"{sheet}\tScenario\n"
+    with open(index_path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(index)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

@@ -20,6 +20,7 @@
 #include "delivery/KTResourceCommon.h"
 #include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
+#include "migration/DataMigrationEntry.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
 #include "outgame/info/PopupTerms.h"
@@ -42,9 +43,7 @@ void PlayHomeBgm() {
 }  // namespace
 
 void RegisterStartupViews() {
-  plat::ui::Templates::RegisterBehaviour<ApplicationStarter>(ApplicationStarter::kTypeName);
-  plat::ui::Templates::RegisterBehaviour<CommonLoading>(CommonLoading::kTypeName);
-  plat::ui::Templates::RegisterBehaviour<PopupTerms>(PopupTerms::kTypeName);
+  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms>();
 }
 
 void ApplicationStarter::Bind(plat::ui::Fields& f) {
@@ -220,13 +219,7 @@ void ApplicationStarter::HandOver() {
 }
 
 void ApplicationStarter::OnDataMigration() {
-  if (KM::I().GetParam("can_data_migration", 0) > 0 && SceneAvailable("DataMigration")) {
-    KM::I().ConfirmMigrationFinished([] { LarkSceneLoader::Load(SceneDef::DataMigration); });
-    return;
-  }
-  CommonSPopup::Show(PopButtonType::SingleButton,
-                     KM::I().GetWord("migration_limited_warning_title"),
-                     KM::I().GetWord("migration_limited_warning_text"), GlobalWord::Close);
+  OpenDataMigration();
 }
 
 void ApplicationStarter::ShowCacheClearConfirmPopup(Callback OnCacheClearFinished) {

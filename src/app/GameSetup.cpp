@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/SceneLoader.h"
 #include "app/StartupViews.h"
@@ -15,6 +16,9 @@
 #include "delivery/DeliveryHost.h"
 #include "delivery/HogeUtil.h"
 #include "delivery/KTResourceCommon.h"
+#include "migration/DataMigrationData.h"
+#include "migration/DataMigrationEntry.h"
+#include "migration/MigrationViews.h"
 #include "outgame/OutgameViews.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -84,6 +88,7 @@ void WireData() {
   h.ShowNetworkErrorPop = [](std::function<void()> onHidden) {
     KM::I().ShowNetworkErrorPop(std::move(onHidden));
   };
+  WireMigrationIntoData();
 }
 
 }  // namespace
@@ -94,10 +99,13 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   auto& device = engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(dc));
   if (!plat::net::HttpClient::Current()) plat::net::HttpClient::InstallInto(engine);
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
+  if (!config.storage.empty()) DataMigrationData::SetStorageUrl(config.storage);
+  DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
   WireData();
   WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();
+  RegisterMigrationViews();
 }
 
 void InstallGameResources(const std::vector<std::string>& builtin_folders) {

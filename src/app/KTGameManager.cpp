@@ -15,6 +15,8 @@
 #include "data/PlayerStoryRepair.h"
 #include "game/GameRules.h"
 #include "game/StoryDefs.h"
+#include "migration/DataMigrationManager.h"
+#include "migration/DataMigrationPresenter.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "platform/core/Engine.h"
@@ -290,13 +292,17 @@ void KTGameManager::ShowDebugPop(const std::string& title, const std::string& co
 }
 
 void KTGameManager::ConfirmMigrationFinished(Callback cb) {
-  const auto& mig = KD::M().PlayerDataMigrationEntity;
-  if (mig && mig->IsFinished == 1) {
+  std::weak_ptr<bool> alive = alive_;
+  DataMigrationManager::I().ConfirmMigrationFinished([this, alive, cb](bool finished) {
+    if (!alive.lock()) return;
+    if (!finished) {
+      KTUtil::SafeCall(cb);
+      return;
+    }
+    // This device's data lives on another device now: nothing goes further from here.
     OneButtonPopup(GetWord("migration_finished_warning_title"),
                    GetWord("migration_finished_warning_text"), GlobalWord::Close, {});
-    return;
-  }
-  KTUtil::SafeCall(cb);
+  });
 }
 
 void KTGameManager::ShowContactUs() {
@@ -306,6 +312,9 @@ void KTGameManager::ShowContactUs() {
       m.recipient = GetWord("inquiry_mail_recipient_address");
       m.subject = GetWord("inquiry_mail_title");
       m.body = GetWord("inquiry_mail_body");
+    } else {
+      // Before the master data is there, the built-in mail (an empty one reached nobody).
+      m = KTUtil::BuiltInInquiryMail();
     }
     return m;
   };
@@ -316,7 +325,14 @@ void KTGameManager::ShowContactUs() {
   CommonSPopup::Show(
       PopButtonType::YesNoButton, GlobalWord::ConfirmContactUsTitle,
       GlobalWord::ConfirmContactUsWord, GlobalWord::Close,
-      [mail] { KTUtil::OpenMailer(mail(), ""); }, [mail] { KTUtil::OpenMailer(mail(), ""); });
+      [mail] {
+        CommonLoading::ShowOne();
+        DataMigrationManager::I().UploadContactUsData([mail](const std::string& id) {
+          CommonLoading::HideAny();
+          KTUtil::OpenMailer(mail(), id);
+        });
+      },
+      [mail] { KTUtil::OpenMailer(mail(), ""); });
 }
 
 // Back key ---------------------------------------------------------------------------------
@@ -324,6 +340,10 @@ void KTGameManager::ShowContactUs() {
 void KTGameManager::OnBackKey() {
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
+    return;
+  }
+  if (auto* transfer = DataMigrationPresenter::Current()) {
+    transfer->OnPressBackKey();
     return;
   }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;

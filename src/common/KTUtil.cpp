@@ -11,6 +11,8 @@
 
 #include "common/KTAppVersion.h"
 #include "common/MasterDate.h"
+#include "lark/BuildSettings.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
 
@@ -165,18 +167,7 @@ Color KTUtil::GetColorFromCode(std::string_view code) {
 }
 
 std::string KTUtil::GetUrlEncodedText(std::string_view s) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return plat::encoding::PercentEncode(s);
 }
 
 std::string KTUtil::InquiryMailUrl(const InquiryMail& mail, std::string_view data_id) {
@@ -188,6 +179,24 @@ std::string KTUtil::InquiryMailUrl(const InquiryMail& mail, std::string_view dat
   Replace(body, "{data_id}", data_id);
   return "mailto:" + mail.recipient + "?subject=" + GetUrlEncodedText(mail.subject) +
          "&body=" + GetUrlEncodedText(body);
+}
+
+InquiryMail KTUtil::BuiltInInquiryMail() {
+  InquiryMail m;
+  m.recipient = Lark::build::kInquiryMailAddress;
+  m.subject = "【Larkへのお問い合わせ】";
+  m.body =
+      "ご利用ありがとうございます。\n内容を下記に記載ください。\n\n※ドメイン指定などのメール受信設"
+      "定を"
+      "している場合、カスタマーセンターからの返信が受信できない場合がございます。\n「@" +
+      std::string(Lark::build::kInquiryMailDomain) +
+      "」からのメールを受信できるよう設定をお願いします。エラーメールで返ってくることが多数ございま"
+      "すので、"
+      "必ずご確認ください。\n\n\n\n・お問い合わせ内容\n\n\n\n\n\n---------------------\n"
+      "ご利用機種のOSバージョン: {os_name}\nアプリバージョン: {app_version}\nご利用機種名: "
+      "{model}\n"
+      "お問い合わせデータID: {data_id}\n---------------------";
+  return m;
 }
 
 void KTUtil::OpenMailer(const InquiryMail& mail, std::string_view contact_us_data_id) {

@@ -58,6 +58,8 @@ class KTUtil {
   // Opens an outside page named by master data or the build; only https, market and mailto
   // links. False when it was refused or there is no device.
   static bool OpenExternalUrl(const std::string& url);
+  // The inquiry mail of the build, for when the master data's words are not loaded yet.
+  static InquiryMail BuiltInInquiryMail();
   // Opens the inquiry mail in the device's composer.
   static void OpenMailer(const InquiryMail& mail, std::string_view contact_us_data_id);
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/ConsistencyToken.h"
+#include "data/DataHost.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
 #include "platform/core/Log.h"
@@ -58,6 +59,11 @@ void KTDataManager::LogLoadFailure(const std::string& table) const {
 }
 
 bool KTDataManager::InitPlayerDAO() {
+  // A data transfer cut short is completed (or rolled back) before the file is opened.
+  const bool imported = [] {
+    auto& host = DataHost::I();
+    return host.RecoverPendingImport && host.RecoverPendingImport();
+  }();
   auto make = [&] { return std::make_unique<Lark::PlayerDAO>(context_, model_.get()); };
   PlayerHashDAO = make();
   PlayerDAO = make();
@@ -96,6 +102,7 @@ bool KTDataManager::InitPlayerDAO() {
       (void)model_->SavePlayerEntity();  // logged; the next save writes it again
     }
   }
+  if (auto& host = DataHost::I(); imported && host.ImportOpened) host.ImportOpened();
   return rc == 0;
 }
 

@@ -232,6 +232,11 @@ plat::Routine KTDataManager::DoInitData() {
     OnMasterDownloadError();
     co_return;
   }
+  if (auto& host = DataHost::I(); host.ConfirmMigrationAndBackUp) {
+    bool done = false;
+    host.ConfirmMigrationAndBackUp([&done] { done = true; });
+    co_await plat::Until([&done] { return done; });
+  }
   co_await plat::NextFrame();
   if (auto& host = DataHost::I(); host.CompleteInitialization) host.CompleteInitialization();
 }

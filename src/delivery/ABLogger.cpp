@@ -4,8 +4,9 @@
 
 namespace Lark::ABLogger {
 
+// Every bundle loaded and unloaded, hundreds at a start: for a developer, not a player's log.
 void Log(std::string_view message) {
-  plat::log::Info(message);
+  plat::log::Debug(message);
 }
 void LogWarning(std::string_view message) {
   plat::log::Warn(message);

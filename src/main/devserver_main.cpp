@@ -1,6 +1,4 @@
-// lark-devserver --content DIR --state DIR [--port N] [--port-file FILE]
-//                [--fault PATH=KIND[:ARG][*TIMES]]... [--faults FILE]
-// Serves on 127.0.0.1 until SIGINT or SIGTERM.
+// lark-devserver --content DIR --state DIR [OPTION]...: the local backend (lark-devserver --help).
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -8,51 +6,52 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/Options.h"
 #include "tools/devserver/DevServer.h"
-
-namespace {
-int Usage(const std::string& why) {
-  std::cerr << "lark-devserver: " << why << "\n"
-            << "usage: lark-devserver --content DIR --state DIR [--port N] [--port-file FILE]\n"
-            << "       [--fault PATH=KIND[:ARG][*TIMES]]... [--faults FILE]\n"
-            << "  KIND: delay:MS status:CODE truncate[:BYTES] empty corrupt reset\n";
-  return 2;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   using Lark::devserver::DevServer;
   DevServer::Options o;
   std::string port_file;
   std::vector<std::string> faults, fault_files;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i + 1 >= args.size()) return Usage(args[i] + " needs a value");
-    const std::string& a = args[i];
-    const std::string& v = args[++i];
-    if (a == "--content") {
-      o.content_dir = v;
-    } else if (a == "--state") {
-      o.state_dir = v;
-    } else if (a == "--port") {
-      try {
-        o.port = std::stoi(v);
-      } catch (...) {
-        return Usage("bad port " + v);
-      }
-      if (o.port < 0 || o.port > 65535) return Usage("bad port " + v);
-    } else if (a == "--port-file") {
-      port_file = v;
-    } else if (a == "--fault") {
-      faults.push_back(v);
-    } else if (a == "--faults") {
-      fault_files.push_back(v);
-    } else {
-      return Usage("unknown option " + a);
-    }
+  Lark::cli::Options cli(
+      "lark-devserver", "--content DIR --state DIR [OPTION]...",
+      "The local backend: master CDN, content server, time server, data transfer and identity,\n"
+      "on 127.0.0.1 until SIGINT or SIGTERM.");
+  cli.Value("--content", "DIR", "what to serve (the build's content folder, build/*/content)",
+            o.content_dir);
+  cli.Value("--state", "DIR", "where the server keeps its state (<DIR>/maintenance: maintenance)",
+            o.state_dir);
+  cli.Custom("--port", "N", "port to listen on; 0 (default) picks a free one",
+             [&o](const std::string& v) {
+               long long port = 0;
+               if (!Lark::cli::ParseInteger(v, 0, 65535, port)) return "a port 0..65535 expected";
+               o.port = static_cast<int>(port);
+               return "";
+             });
+  cli.Value("--port-file", "FILE", "write the port listened on to FILE once serving", port_file);
+  cli.List("--fault", "PATH=KIND[:ARG][*TIMES]",
+           "answer PATH badly, TIMES times (KIND below); may be repeated", faults);
+  cli.List("--faults", "FILE", "faults from a JSON object {\"PATH\": \"KIND…\"}; may be repeated",
+           fault_files);
+  cli.Value("--storage-info", "FILE",
+            "the S3 peer's credentials, handed out by the identity endpoint", o.storage_info);
+  cli.Section("fault kinds",
+              {"delay:MS        answer after MS milliseconds",
+               "status:CODE     answer with HTTP status CODE",
+               "truncate[:N]    announce the body, send N bytes of it (default half), drop",
+               "empty           send an empty body",
+               "corrupt         flip one byte in the middle of the body",
+               "reset           announce the body, then drop the connection"});
+  if (auto code =
+          cli.ParseOrExit(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
+    return *code;
   }
-  if (o.content_dir.empty() || o.state_dir.empty())
-    return Usage("--content and --state are needed");
+  auto fail = [](const std::string& why) {
+    std::cerr << "lark-devserver: " << why << " (lark-devserver --help lists the options)\n";
+    return 2;
+  };
+  if (o.content_dir.empty() || o.state_dir.empty()) return fail("--content and --state are needed");
 
   // Signals are taken by sigwait below, not by any thread of the server.
   sigset_t set;
@@ -64,11 +63,11 @@ int main(int argc, char** argv) {
   DevServer server(o);
   for (const auto& f : faults) {
     auto parsed = Lark::devserver::ParseFault(f);
-    if (!parsed) return Usage(parsed.error());
+    if (!parsed) return fail(parsed.error());
     server.faults().Set(parsed->first, parsed->second);
   }
   for (const auto& f : fault_files) {
-    if (auto r = server.faults().LoadFile(f); !r) return Usage(r.error());
+    if (auto r = server.faults().LoadFile(f); !r) return fail(r.error());
   }
   server.AddStandardModules();
   auto port = server.Start();

@@ -15,35 +15,13 @@
 
 namespace Lark {
 
-namespace {
-template <typename T>
-void Add() {
-  plat::ui::Templates::RegisterBehaviour<T>(T::kTypeName);
-}
-}  // namespace
-
 void RegisterOutgameViews() {
   plat::audio::RegisterComponents();
-  Add<KTAudioManager>();
-  Add<PlaySE>();
-  Add<PopupSound>();
-  Add<PopupController>();
-  Add<CommonPopup>();
-  Add<CommonSPopup>();
-  Add<CommonLPopup>();
-  Add<ImageLPopup>();
-  Add<BaseAnimator>();
-  Add<BaseButton>();
-  Add<CommonButton>();
-  Add<BlurImageFader>();
-  Add<BaseScrollRect>();
-  Add<BaseScrollRectContent>();
-  Add<CustomSlider>();
-  Add<SafeAreaBounds>();
-  Add<WideScreenResize>();
-  Add<PivotFollower>();
-  Add<ViewRectObserveComponent>();
-  Add<ImageToggle>();
+  plat::ui::Templates::RegisterBehaviours<
+      KTAudioManager, PlaySE, PopupSound, PopupController, CommonPopup, CommonSPopup, CommonLPopup,
+      ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
+      BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
+      ViewRectObserveComponent, ImageToggle>();
 }
 
 }  // namespace Lark

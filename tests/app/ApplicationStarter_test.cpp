@@ -5,6 +5,7 @@
 #include "app/KTGameManager.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "outgame/popup/PopupController.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
@@ -93,7 +94,11 @@ TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
   f.World().BackKey();
   ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
   EXPECT_TRUE(KM::I().isShowAndroidAppQuitPopup);
-  // A second back key closes that popup and quits nothing.
+  // A second back key closes that popup, once it has opened, and quits nothing.
+  f.World().BackKey();
+  f.Pump([] { return false; }, 0.1);
+  EXPECT_NE(f.Find("PopupS"), nullptr) << "the back key waits for the popup to open";
+  ASSERT_TRUE(f.Pump([] { return !PopupController::Instance()->Popups().back()->IsOpening(); }));
   f.World().BackKey();
   ASSERT_TRUE(f.Pump([&] { return f.Find("PopupS") == nullptr; }));
   EXPECT_FALSE(f.GetEngine().QuitRequested());

@@ -1,13 +1,7 @@
 // The real executables: lark --headless against lark-devserver, from a fresh data directory to
 // a ready start-up, then the database opened with the key.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlcipher/sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,46 +16,13 @@
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
+#include "support/Processes.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace Lark::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
-// Waits for the process with a deadline; its exit code, or -1 when it had to be stopped.
-int WaitFor(pid_t pid, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  int status = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
-
-std::string ReadText(const std::string& f) {
-  std::ifstream in(f);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 long long QueryInt(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* st = nullptr;
@@ -84,33 +45,13 @@ std::string QueryText(sqlite3* db, const std::string& sql) {
 }
 
 // lark-devserver over the build's content on an ephemeral loopback port.
-struct DevServer {
-  explicit DevServer(const Lark::test::TempDir& dir) {
-    const std::string bin = std::string(LARK_TEST_BINARY_DIR) + "/src/";
-    fs::create_directories(dir / "state");
-    pid =
-        Spawn({bin + "lark-devserver", "--content", std::string(LARK_TEST_BINARY_DIR) + "/content",
-               "--state", dir / "state", "--port", "0", "--port-file", dir / "port"},
-              dir / "devserver.log");
-    if (pid <= 0) return;
-    for (int i = 0; i < 250 && ReadText(dir / "port").empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    port = ReadText(dir / "port");
-    while (!port.empty() && (port.back() == '\n' || port.back() == ' ')) port.pop_back();
-  }
-  ~DevServer() { Stop(); }
-  void Stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    WaitFor(pid, 10);
-    pid = -1;
-  }
-  pid_t pid = -1;
+struct DevServer : DevServerProcess {
+  explicit DevServer(const TempDir& dir) : DevServerProcess(dir.Path()), port(Port()) {}
   std::string port;
 };
 
 TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
-  Lark::test::TempDir dir;
+  TempDir dir;
   const std::string bin = std::string(LARK_TEST_BINARY_DIR) + "/src/";
   DevServer dev(dir);
   ASSERT_FALSE(dev.port.empty()) << ReadText(dir / "devserver.log");
@@ -163,8 +104,7 @@ TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
 // Runs the game once over a fresh data directory through the title to a ready start-up, with
 // the package at `package` (empty: the build's) and the script lines `on_title` once the logo
 // shows; the exit code, the log in "lark.log".
-int PlayTitle(const Lark::test::TempDir& dir, const std::string& package,
-              const std::string& on_title = "") {
+int PlayTitle(const TempDir& dir, const std::string& package, const std::string& on_title = "") {
   DevServer dev(dir);
   if (dev.port.empty()) return -2;
   std::ofstream(dir / "play.txt") << "wait-for startButton 10\n"
@@ -175,7 +115,10 @@ int PlayTitle(const Lark::test::TempDir& dir, const std::string& package,
                                   << "tap tapToStart\n"
                                   << "wait-for-text 準備完了 60\n"
                                   << "quit\n";
+  // Bundle loads are logged at debug level.
   std::vector<std::string> args = {std::string(LARK_TEST_BINARY_DIR) + "/src/lark",
+                                   "--log-level",
+                                   "debug",
                                    "--headless",
                                    "--data-dir",
                                    dir / "data",
@@ -192,14 +135,14 @@ int PlayTitle(const Lark::test::TempDir& dir, const std::string& package,
   return WaitFor(game, 120);
 }
 
-void CopyPackage(const Lark::test::TempDir& dir) {
+void CopyPackage(const TempDir& dir) {
   fs::copy(Lark::build::kPackageDir, dir / "package", fs::copy_options::recursive);
 }
 
 // The title's views come from the package's built-in bundles: the package here is packed with a
 // logo that only the bundle has, and its pictures are drawn from the set without a miss.
 TEST(StartupEndToEnd, TitleViewsComeFromTheBuiltInBundles) {
-  Lark::test::TempDir dir;
+  TempDir dir;
   const std::string src = LARK_TEST_SOURCE_DIR;
   fs::create_directories(dir / "package");
   fs::copy(std::string(Lark::build::kPackageDir) + "/Data", dir / "package/Data",
@@ -244,7 +187,7 @@ TEST(StartupEndToEnd, DamagedBuiltInBundlesFallBackToTheResources) {
       {"LocalMap", "the built-in bundles are not available"},
   };
   for (const auto& c : cases) {
-    Lark::test::TempDir dir;
+    TempDir dir;
     CopyPackage(dir);
     const std::string file = dir / ("package/AssetBundles/Android/" + std::string(c.file));
     const auto size = fs::file_size(file);

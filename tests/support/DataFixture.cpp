@@ -29,6 +29,7 @@ void DataFixture::TearDown() {
 }
 
 Lark::KTDataManager& DataFixture::Start() {
+  WireHooks();
   auto& dm = Lark::KD::I();
   EXPECT_TRUE(dm.InitPlayerDAO());
   return dm;

@@ -26,6 +26,8 @@ class DataFixture : public ::testing::Test {
 
   // The data manager of a new start-up with its player tables set up.
   Lark::KTDataManager& Start();
+  // Runs before every Start (the registry forgets the data layer's hooks with the managers).
+  virtual void WireHooks() {}
   // Ends this "process" as a crash would (queued work is lost, every singleton goes) and
   // starts again.
   Lark::KTDataManager& Restart();

@@ -17,6 +17,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/World.h"
+#include "support/TitleSteps.h"
 
 namespace Lark::test {
 
@@ -139,7 +140,7 @@ void StartupFixture::Launch() {
   engine_ = std::make_unique<plat::Engine>();
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   (void)world;
-  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), ""});
+  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
   Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
   Lark::LoadLaunchScene(*engine_);
@@ -154,12 +155,7 @@ plat::ui::Node* StartupFixture::Find(const std::string& path) {
 }
 
 bool StartupFixture::Press(const std::string& name) {
-  auto* n = Find(name);
-  if (!n || !n->ActiveInHierarchy()) return false;
-  auto* b = n->Get<plat::ui::Button>();
-  if (!b || !b->IsInteractable()) return false;
-  b->Press();
-  return true;
+  return PressWhenReady(World(), name);
 }
 
 bool StartupFixture::Pump(const std::function<bool()>& done, double seconds) {
@@ -167,16 +163,7 @@ bool StartupFixture::Pump(const std::function<bool()>& done, double seconds) {
 }
 
 bool StartupFixture::ReachTitle() {
-  Pump([this] {
-    auto* t = Find("tapToStart");
-    auto* s = Find("startButton");
-    return (t && t->ActiveInHierarchy()) || (s && s->ActiveInHierarchy());
-  });
-  if (auto* s = Find("startButton"); s && s->ActiveInHierarchy()) Press("startButton");
-  return Pump([this] {
-    auto* t = Find("tapToStart");
-    return t && t->ActiveInHierarchy() && !Find("PopupMTerms");
-  });
+  return Lark::test::ReachTitle(World(), 20);
 }
 
 bool StartupFixture::Initialized() {

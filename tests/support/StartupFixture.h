@@ -48,7 +48,8 @@ class StartupFixture {
   plat::Engine& GetEngine() { return *engine_; }
   plat::ui::World& World();
   plat::ui::Node* Find(const std::string& path);
-  // Presses a button node by name; false when it is not there or not interactable.
+  // Presses a button node by name, waiting up to a second for it to take taps; false when it
+  // is not there or not interactable by then.
   bool Press(const std::string& name);
   bool Pump(const std::function<bool()>& done, double seconds = 20);
   // The terms accepted and the title shown.

@@ -40,12 +40,14 @@ class TestDevice final : public plat::os::Device {
   }
   void CrashReport(const std::string& m) override { calls.push_back("crash " + m); }
   void Quit() override { ++quits; }
+  plat::os::ScreenArea Screen() const override { return screen; }
 
   std::string app_version = "1.0.0";
   std::vector<std::string> installed;
   bool installed_fails = false;
   std::vector<std::string> calls;
   int quits = 0;
+  plat::os::ScreenArea screen;
 
  private:
   std::string dir_;

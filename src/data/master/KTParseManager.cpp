@@ -39,13 +39,13 @@ plat::Result<std::string> Unzip(const std::vector<uint8_t>& received, const std:
 
 plat::Result<std::string> KTParseManager::GetUnzipData(const std::vector<uint8_t>& received,
                                                        const std::string& temp_dir, uint8_t key) {
-  plat::log::Info("Total bytes: " + std::to_string(received.size()));
+  plat::log::Debug("Total bytes: " + std::to_string(received.size()));
   return Unzip(received, temp_dir, key);
 }
 
 plat::Async<plat::Result<std::string>> KTParseManager::GetUnzipDataAsync(
     std::vector<uint8_t> received, std::string temp_dir) {
-  plat::log::Info("Total bytes: " + std::to_string(received.size()));
+  plat::log::Debug("Total bytes: " + std::to_string(received.size()));
   const int key = SecureStoreUtility::GetMasterScramble();
   auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(received));
   auto* engine = plat::Engine::Current();

@@ -3,14 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
-#include <thread>
 
 #include "frontend/sdl/Renderer.h"
 #include "frontend/sdl/TextEngine.h"
-#include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/World.h"
 
@@ -44,41 +40,23 @@ plat::Result<std::unique_ptr<Headless>> Headless::Open(plat::Engine& engine,
   return h;
 }
 
-Headless::Headless(plat::Engine& e, plat::ui::World& w) : engine_(e), world_(w) {}
+Headless::Headless(plat::Engine& e, plat::ui::World& w) : FrameDriver(e, w) {}
 
 Headless::~Headless() {
-  world_.SetTextMeasurer(nullptr);
-  world_.SetScreenCapture(nullptr);
+  GetWorld().SetTextMeasurer(nullptr);
+  GetWorld().SetScreenCapture(nullptr);
   renderer_.reset();
   sdl_.reset();
 }
 
-void Headless::Frame() {
-  auto start = std::chrono::steady_clock::now();
-  engine_.Step(engine_.FrameDuration());
-  if (plat::activity::Pending() > 0) {
-    // Something outside (a request, a worker) is running: let real time keep up.
-    auto frame = std::chrono::duration<double>(engine_.FrameDuration());
-    auto spent = std::chrono::steady_clock::now() - start;
-    if (spent < frame) std::this_thread::sleep_for(frame - spent);
-  }
-}
-
-void Headless::Frames(int n) {
-  for (int i = 0; i < n && !engine_.QuitRequested(); ++i) Frame();
-}
-
-bool Headless::RunUntil(double seconds, const std::function<bool()>& done) {
-  double end = engine_.UnscaledTime() + seconds;
-  while (!done()) {
-    if (engine_.UnscaledTime() >= end || engine_.QuitRequested()) return done();
-    Frame();
-  }
-  return true;
+DrawnFrame Headless::Draw() {
+  DrawnFrame f;
+  f.rgba = Capture(&f.width, &f.height);
+  return f;
 }
 
 std::vector<uint8_t> Headless::Capture(int* w, int* h) {
-  renderer_->Draw(world_);
+  renderer_->Draw(GetWorld());
   SDL_RenderPresent(sdl_->renderer);
   SDL_Surface* s = sdl_->surface;
   *w = s->w;
@@ -92,15 +70,6 @@ std::vector<uint8_t> Headless::Capture(int* w, int* h) {
   }
   SDL_UnlockSurface(s);
   return out;
-}
-
-plat::Result<void> Headless::Screenshot(const std::string& file) {
-  renderer_->Draw(world_);
-  SDL_RenderPresent(sdl_->renderer);
-  if (IMG_SavePNG(sdl_->surface, file.c_str()) != 0) {
-    return plat::Fail("cannot write screenshot " + file + ": " + IMG_GetError());
-  }
-  return {};
 }
 
 }  // namespace Lark::frontend

@@ -1,6 +1,7 @@
 // The scripted input of the headless driver: one command a line, run between frames.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -18,6 +19,9 @@ namespace Lark::frontend {
 using plat::ui::Node;
 
 namespace {
+
+// How long a tap waits for its target to take taps (a popup opening).
+constexpr double kTapPatience = 1.0;
 
 struct ScriptError {
   std::string message;
@@ -46,6 +50,13 @@ std::pair<std::string, std::string> Split(const std::string& s) {
   size_t sp = t.find_first_of(" \t");
   if (sp == std::string::npos) return {t, ""};
   return {t.substr(0, sp), Trim(t.substr(sp + 1))};
+}
+
+bool InsideDeafGroup(const Node& n) {
+  for (const Node* p = &n; p; p = p->Parent()) {
+    if (auto* g = p->Get<plat::ui::CanvasGroup>(); g && !g->interactable) return true;
+  }
+  return false;
 }
 
 float EffectiveAlpha(const Node& n) {
@@ -82,7 +93,7 @@ void CollectNodes(const Node& n, std::vector<const Node*>& out) {
 
 class Runner {
  public:
-  Runner(Headless& h, std::string name) : h_(h), w_(h.GetWorld()), name_(std::move(name)) {}
+  Runner(FrameDriver& h, std::string name) : h_(h), w_(h.GetWorld()), name_(std::move(name)) {}
 
   int Run(const std::string& text) {
     std::istringstream in(text);
@@ -112,6 +123,15 @@ class Runner {
     Node* n = w_.Find(path);
     if (!n) Fail("no node '" + path + "'. " + Nearest(path));
     return *n;
+  }
+
+  // A view that ignores input while it opens (a popup) is waited for, as a player would.
+  Node& Ready(const std::string& path) {
+    h_.RunUntil(kTapPatience, [&] {
+      Node* n = w_.Find(path);
+      return !n || !InsideDeafGroup(*n);
+    });
+    return Need(path);
   }
 
   std::string Nearest(const std::string& path) {
@@ -213,19 +233,57 @@ class Runner {
     return nullptr;
   }
 
+  // The renderer's pixels under the node change when its text is hidden: the text was drawn,
+  // not only put in the tree.
+  void ExpectDrawnText(Node& n) {
+    auto* t = n.Get<plat::ui::Text>();
+    if (!t || t->text.empty()) Fail("'" + n.Path() + "' shows no text");
+    if (!Visible(n)) Fail("'" + n.Path() + "' is not visible");
+    DrawnFrame with = h_.Draw();
+    t->SetEnabled(false);
+    DrawnFrame without = h_.Draw();
+    t->SetEnabled(true);
+    w_.Layout();
+    plat::ui::Rect r = n.WorldRect();
+    int x0 = std::max(0, static_cast<int>(with.offset.x + r.x * with.scale));
+    int y0 = std::max(0, static_cast<int>(with.offset.y + r.y * with.scale));
+    int x1 = std::min(with.width, static_cast<int>(with.offset.x + (r.x + r.w) * with.scale));
+    int y1 = std::min(with.height, static_cast<int>(with.offset.y + (r.y + r.h) * with.scale));
+    if (with.rgba.size() != without.rgba.size() || x1 <= x0 || y1 <= y0)
+      Fail("'" + n.Path() + "' is outside the drawn screen");
+    int changed = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        size_t i = (static_cast<size_t>(y) * with.width + x) * 4;
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+          d = std::max(d, std::abs(with.rgba[i + k] - without.rgba[i + k]));
+        if (d > 40) ++changed;
+      }
+    }
+    const int area = (x1 - x0) * (y1 - y0);
+    if (changed < std::max(8, area / 400)) {
+      Fail("the text of '" + n.Path() + "' (\"" + t->text + "\") left " + std::to_string(changed) +
+           " pixels of ink in its " + std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) +
+           " box");
+    }
+  }
+
   bool Exec(const std::string& line) {
     auto [cmd, rest] = Split(line);
     if (cmd == "tap") {
-      TapAt(Need(Unquote(rest)));
+      TapAt(Ready(Unquote(rest)));
     } else if (cmd == "tap-text") {
       std::string text = Unquote(rest);
-      Node* n = TappableWithText(text);
+      // A player waits the moment a popup takes to open before tapping it.
+      Node* n = nullptr;
+      h_.RunUntil(kTapPatience, [&] { return (n = TappableWithText(text)) != nullptr; });
       if (!n) Fail("nothing interactable shows \"" + text + "\". Texts on screen:" + ScreenTexts());
       TapAt(*n);
     } else if (cmd == "drag") {
       auto [path, more] = Split(rest);
       auto [dx, dy] = Split(more);
-      Node& n = Need(path);
+      Node& n = Ready(path);
       float x = static_cast<float>(Number(dx, "DX")), y = static_cast<float>(Number(dy, "DY"));
       w_.Layout();
       plat::ui::Vec2 c = n.WorldRect().Center();
@@ -239,7 +297,7 @@ class Runner {
       h_.Frame();
     } else if (cmd == "type") {
       auto [path, text] = Split(rest);
-      auto* f = Need(path).Get<plat::ui::InputField>();
+      auto* f = Ready(path).Get<plat::ui::InputField>();
       if (!f) Fail("'" + path + "' is not an input field");
       f->Type(Unquote(text));
       h_.Frame();
@@ -294,6 +352,8 @@ class Runner {
         Fail("\"" + text + "\" did not show within " + t.substr(sp + 1) +
              " s. Texts on screen:" + ScreenTexts());
       }
+    } else if (cmd == "expect-drawn-text") {
+      ExpectDrawnText(Need(Unquote(rest)));
     } else if (cmd == "dump-tree") {
       std::cout << w_.DumpTree() << std::flush;
     } else if (cmd == "quit") {
@@ -301,24 +361,24 @@ class Runner {
     } else {
       Fail("unknown command '" + cmd +
            "' (tap, tap-text, drag, type, back, wait, frames, pause, resume, screenshot, "
-           "expect-visible, expect-text, expect-screen-text, wait-for, wait-for-text, dump-tree, "
-           "quit)");
+           "expect-visible, expect-text, expect-screen-text, expect-drawn-text, wait-for, "
+           "wait-for-text, dump-tree, quit)");
     }
     return true;
   }
 
-  Headless& h_;
+  FrameDriver& h_;
   plat::ui::World& w_;
   std::string name_;
 };
 
 }  // namespace
 
-int RunScriptText(Headless& headless, const std::string& text, const std::string& name) {
+int RunScriptText(FrameDriver& headless, const std::string& text, const std::string& name) {
   return Runner(headless, name).Run(text);
 }
 
-int RunScript(Headless& headless, const std::string& file) {
+int RunScript(FrameDriver& headless, const std::string& file) {
   std::ifstream in(file);
   if (!in) {
     std::cerr << "cannot read script " << file << "\n";

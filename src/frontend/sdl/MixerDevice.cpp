@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -160,8 +162,40 @@ class MixerDevice final : public plat::audio::AudioDevice {
 
 }  // namespace
 
+namespace {
+// ALSA without a sound card prints eight lines of its own to stderr before it fails, so where
+// the kernel lists no card it is not tried.
+bool NoSoundCard() {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return false;
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return !cards || !std::getline(cards, first) || first.find("no soundcards") != std::string::npos;
+}
+
+// Without a card only a sound server can play (sndio goes through ALSA too): SDL's
+// comma-separated driver hint of those it has, empty when it has none.
+std::string ServerDrivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    std::string d = SDL_GetAudioDriver(i);
+    if (d != "pulseaudio" && d != "pipewire" && d != "jack") continue;
+    list += (list.empty() ? "" : ",") + d;
+  }
+  return list;
+}
+}  // namespace
+
 plat::Result<std::unique_ptr<plat::audio::AudioDevice>> OpenMixerDevice() {
+  const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  std::string servers;
+  if ((!chosen || !*chosen) && NoSoundCard()) {
+    servers = ServerDrivers();
+    if (servers.empty()) return plat::Fail("no sound card and no sound server to play through");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, servers.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!servers.empty()) return plat::Fail("no sound card, and no sound server (" + servers + ")");
     return plat::Fail(std::string("no audio: ") + SDL_GetError());
   }
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {

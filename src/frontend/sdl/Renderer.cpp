@@ -12,6 +12,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Mesh.h"
+#include "platform/ui/TextFit.h"
 
 namespace Lark::frontend {
 
@@ -58,6 +59,7 @@ void Renderer::Trim() {
 
 void Renderer::Draw(World& world, const Node* above) {
   ++frame_;
+  world_ = &world;
   world.Layout();
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -66,9 +68,10 @@ void Renderer::Draw(World& world, const Node* above) {
   Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
   for (Node* root : world.RootsInOrder()) {
     if (root == above) break;
-    DrawNode(*root, 1.f, screen);
+    DrawNode(*root, Look{}, screen);
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+  world_ = nullptr;
 
   // Pixel textures whose images are gone.
   for (auto it = pixels_.begin(); it != pixels_.end();) {
@@ -93,10 +96,12 @@ void Renderer::Draw(World& world, const Node* above) {
 
 std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above, int shrink) {
   shrink = std::clamp(shrink, 1, 16);
-  const int w = static_cast<int>(kDesignWidth) / shrink,
-            h = static_cast<int>(kDesignHeight) / shrink;
-  if (!SDL_RenderTargetSupported(sdl_)) return nullptr;
-  if (capture_target_ && capture_shrink_ != shrink) {
+  const int w = static_cast<int>(world.ScreenSize().x) / shrink,
+            h = static_cast<int>(world.ScreenSize().y) / shrink;
+  if (!SDL_RenderTargetSupported(sdl_) || w <= 0 || h <= 0) return nullptr;
+  int tw = 0, th = 0;
+  if (capture_target_) SDL_QueryTexture(capture_target_, nullptr, nullptr, &tw, &th);
+  if (capture_target_ && (capture_shrink_ != shrink || tw != w || th != h)) {
     SDL_DestroyTexture(capture_target_);
     capture_target_ = nullptr;
   }
@@ -133,27 +138,55 @@ void Renderer::SetClip(const Rect& r) {
   SDL_RenderSetClipRect(sdl_, &c);
 }
 
-void Renderer::DrawNode(Node& n, float alpha, const Rect& clip) {
+float Renderer::OutputScale() const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  return sy > 0 ? sy : 1;
+}
+
+void Renderer::ApplyButtonLook(const Node& n, const Button& b, Look& look) const {
+  if (b.look == Button::Look::Off) return;
+  Rect r = n.WorldRect();
+  if (b.look == Button::Look::Auto && world_) {
+    const Vec2 screen = world_->ScreenSize();
+    if (r.w * r.h > screen.x * screen.y / 4) return;  // a tap area
+  }
+  // Only the button's own state greys it: a popup that ignores taps while it opens does not.
+  if (!b.interactable || !b.Enabled()) {
+    for (float& c : look.shade) c *= 0.8f;
+    look.alpha *= 0.45f;
+    return;
+  }
+  if (!b.Pressed() || !world_ || !world_->PointerHeld()) return;
+  for (float& c : look.shade) c *= b.pressed_shade;
+  const Vec2 c = look.Map(r).Center();
+  const float s = b.pressed_scale;
+  look.scale *= s;
+  look.shift = {(look.shift.x - c.x) * s + c.x, (look.shift.y - c.y) * s + c.y};
+}
+
+void Renderer::DrawNode(Node& n, Look look, const Rect& clip) {
   if (!n.ActiveSelf()) return;
-  if (auto* g = n.Get<CanvasGroup>()) alpha *= g->alpha;
-  if (alpha <= 0.002f) return;
+  if (auto* g = n.Get<CanvasGroup>()) look.alpha *= g->alpha;
+  if (look.alpha <= 0.002f) return;
+  if (auto* b = n.Get<Button>()) ApplyButtonLook(n, *b, look);
   SetClip(clip);
   for (const auto& c : n.Components()) {
     if (!c->Enabled()) continue;
     if (auto* img = dynamic_cast<Image*>(c.get())) {
-      DrawImage(n, *img, alpha);
+      DrawImage(n, *img, look);
     } else if (auto* t = dynamic_cast<Text*>(c.get())) {
-      DrawText(n, *t, alpha);
+      DrawText(n, *t, look);
     } else if (auto* m = dynamic_cast<MeshGraphic*>(c.get())) {
-      DrawMesh(n, *m, alpha);
+      DrawMesh(n, *m, look);
     }
   }
   Rect inner = clip;
   if (n.Get<Mask>()) {
-    inner = clip.Intersect(n.WorldRect());
+    inner = clip.Intersect(look.Map(n.WorldRect()));
     if (inner.w <= 0 || inner.h <= 0) return;
   }
-  for (const auto& child : n.Children()) DrawNode(*child, alpha, inner);
+  for (const auto& child : n.Children()) DrawNode(*child, look, inner);
 }
 
 SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
@@ -174,6 +207,8 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Pictures are drawn at the window's size, rarely their own: filtered, never stair-stepped.
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   sprites_[path] = tex;
   return tex;
 }
@@ -202,16 +237,18 @@ SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {
   return tex;
 }
 
-void Renderer::DrawImage(const Node& n, const Image& img, float alpha) {
-  Rect r = n.WorldRect();
+void Renderer::DrawImage(const Node& n, const Image& img, const Look& look) {
+  Rect r = look.Map(n.WorldRect());
   if (r.w <= 0 || r.h <= 0) return;
   SDL_Texture* tex = img.pixels ? PixelTexture(img.pixels)
                                 : (img.sprite.empty() ? nullptr : SpriteTexture(img.sprite));
-  float a = img.color.a * alpha;
+  const float a = img.color.a * look.alpha;
+  const Uint8 cr = Byte(img.color.r * look.shade[0]), cg = Byte(img.color.g * look.shade[1]),
+              cb = Byte(img.color.b * look.shade[2]);
   float fill = std::clamp(img.fill_amount, 0.f, 1.f);
   if (!tex) {
     if (!img.sprite.empty() && !img.pixels) return;  // missing picture: leave the space empty
-    SDL_SetRenderDrawColor(sdl_, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b), Byte(a));
+    SDL_SetRenderDrawColor(sdl_, cr, cg, cb, Byte(a));
     Rect d = r;
     if (img.fill == Image::Fill::Horizontal) d.w *= fill;
     if (img.fill == Image::Fill::Vertical) d.h *= fill;
@@ -221,6 +258,15 @@ void Renderer::DrawImage(const Node& n, const Image& img, float alpha) {
   }
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_SetTextureColorMod(tex, cr, cg, cb);
+  SDL_SetTextureAlphaMod(tex, Byte(a));
+  if (img.Sliced()) {
+    Rect d = r;
+    if (img.fill == Image::Fill::Horizontal) d.w *= fill;
+    if (img.fill == Image::Fill::Vertical) d.h *= fill;
+    DrawSliced(tex, tw, th, img, d, n.Placed().scale.y * look.scale);
+    return;
+  }
   SDL_Rect src{0, 0, tw, th};
   Rect d = r;
   if (img.preserve_aspect && tw > 0 && th > 0) {
@@ -235,10 +281,33 @@ void Renderer::DrawImage(const Node& n, const Image& img, float alpha) {
     d.h *= fill;
   }
   if (src.w <= 0 || src.h <= 0) return;
-  SDL_SetTextureColorMod(tex, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
-  SDL_SetTextureAlphaMod(tex, Byte(a));
   SDL_FRect fr = ToSdl(d);
   SDL_RenderCopyF(sdl_, tex, &src, &fr);
+}
+
+void Renderer::DrawSliced(SDL_Texture* tex, int tw, int th, const Image& img, const Rect& d,
+                          float units_per_pixel) {
+  if (d.w <= 0 || d.h <= 0) return;
+  // Picture pixels of the borders, and their size on screen (shrunk to fit a small box).
+  float l = std::min(img.slice[0], tw / 2.f), t = std::min(img.slice[1], th / 2.f);
+  float rr = std::min(img.slice[2], tw / 2.f), b = std::min(img.slice[3], th / 2.f);
+  float fit = std::min({1.f, (l + rr) > 0 ? d.w / ((l + rr) * units_per_pixel) : 1.f,
+                        (t + b) > 0 ? d.h / ((t + b) * units_per_pixel) : 1.f});
+  const float k = units_per_pixel * fit;
+  const float sx[4] = {0, l, tw - rr, static_cast<float>(tw)};
+  const float sy[4] = {0, t, th - b, static_cast<float>(th)};
+  const float dx[4] = {d.x, d.x + l * k, d.x + d.w - rr * k, d.x + d.w};
+  const float dy[4] = {d.y, d.y + t * k, d.y + d.h - b * k, d.y + d.h};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]),
+                   static_cast<int>(sx[col + 1] - sx[col]),
+                   static_cast<int>(sy[row + 1] - sy[row])};
+      SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    }
+  }
 }
 
 SDL_Texture* Renderer::LineTexture(int size, const std::string& line, int* w, int* h) {
@@ -259,36 +328,45 @@ SDL_Texture* Renderer::LineTexture(int size, const std::string& line, int* w, in
   SDL_FreeSurface(s);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   lines_[key] = {tex, *w, *h, frame_};
   return tex;
 }
 
-void Renderer::DrawText(const Node& n, const Text& t, float alpha) {
+void Renderer::DrawText(const Node& n, const Text& t, const Look& look) {
   if (t.text.empty() || t.visible_chars == 0) return;
-  Rect r = n.WorldRect();
-  float scale = n.Placed().scale.y;
-  if (scale <= 0) return;
-  int px = static_cast<int>(std::lround(t.font_size * scale));
-  if (px < 2) return;
-  float max_w = t.wrap ? r.w : 0;
-  auto lines = text_.BreakLines(t.text, static_cast<float>(px), max_w);
-  float line_h = px * t.line_spacing;
-  float total = line_h * static_cast<float>(lines.size());
+  const float node_scale = n.Placed().scale.y;
+  if (node_scale <= 0) return;
+  // Lines break in design units, as the layout measured them.
+  const Rect box = n.WorldRect();
+  FittedText fitted = FitText(text_, t, box.w / node_scale, box.h / node_scale);
+  const Rect r = look.Map(box);
+  const float size = fitted.font_size * node_scale * look.scale;  // design units on screen
+  // Glyphs are rendered at the size they take in the output, so they are never scaled.
+  const float out = OutputScale();
+  const int raster = static_cast<int>(std::lround(size * out));
+  if (raster < 2) return;
+  float line_h = size * t.line_spacing;
+  float total = line_h * static_cast<float>(fitted.lines.size());
   int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
   float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - total) / 2 : r.y + r.h - total;
   int budget = t.visible_chars;
-  for (const auto& full : lines) {
+  const Uint8 cr = Byte(t.color.r * look.shade[0]), cg = Byte(t.color.g * look.shade[1]),
+              cb = Byte(t.color.b * look.shade[2]), ca = Byte(t.color.a * look.alpha);
+  for (const auto& full : fitted.lines) {
     if (budget == 0) break;
     std::string line = TakeCodePoints(full, budget);
     if (!line.empty()) {
       int w = 0, h = 0;
-      SDL_Texture* tex = LineTexture(px, line, &w, &h);
+      SDL_Texture* tex = LineTexture(raster, line, &w, &h);
       if (tex) {
-        float lw = static_cast<float>(w);
+        float lw = static_cast<float>(w) / out, lh = static_cast<float>(h) / out;
         float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
-        SDL_SetTextureColorMod(tex, Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
-        SDL_SetTextureAlphaMod(tex, Byte(t.color.a * alpha));
-        SDL_FRect d{std::round(x), std::round(y + (line_h - h) / 2), lw, static_cast<float>(h)};
+        SDL_SetTextureColorMod(tex, cr, cg, cb);
+        SDL_SetTextureAlphaMod(tex, ca);
+        // Whole output pixels, so the glyphs land on the pixel grid they were rendered for.
+        SDL_FRect d{std::round(x * out) / out, std::round((y + (line_h - lh) / 2) * out) / out, lw,
+                    lh};
         SDL_RenderCopyF(sdl_, tex, nullptr, &d);
       }
     }
@@ -296,17 +374,18 @@ void Renderer::DrawText(const Node& n, const Text& t, float alpha) {
   }
 }
 
-void Renderer::DrawMesh(Node&, MeshGraphic& m, float alpha) {
+void Renderer::DrawMesh(Node&, MeshGraphic& m, const Look& look) {
   std::vector<MeshBatch> batches;
-  m.BuildMesh(batches, alpha);
+  m.BuildMesh(batches, look.alpha);
   for (const auto& b : batches) {
     SDL_Texture* tex =
         b.pixels ? PixelTexture(b.pixels) : (b.image.empty() ? nullptr : SpriteTexture(b.image));
     std::vector<SDL_Vertex> verts;
     verts.reserve(b.vertices.size());
     for (const auto& v : b.vertices) {
-      verts.push_back({{v.x, v.y},
-                       {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+      verts.push_back({{v.x * look.scale + look.shift.x, v.y * look.scale + look.shift.y},
+                       {Byte(v.color.r * look.shade[0]), Byte(v.color.g * look.shade[1]),
+                        Byte(v.color.b * look.shade[2]), Byte(v.color.a)},
                        {v.u, v.v}});
     }
     SDL_RenderGeometry(sdl_, tex, verts.data(), static_cast<int>(verts.size()),

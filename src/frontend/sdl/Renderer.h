@@ -44,10 +44,26 @@ class Renderer {
       return size != o.size ? size < o.size : line < o.line;
     }
   };
-  void DrawNode(plat::ui::Node& n, float alpha, const plat::ui::Rect& clip);
-  void DrawImage(const plat::ui::Node& n, const plat::ui::Image& img, float alpha);
-  void DrawText(const plat::ui::Node& n, const plat::ui::Text& t, float alpha);
-  void DrawMesh(plat::ui::Node& n, plat::ui::MeshGraphic& m, float alpha);
+  // What a subtree inherits: its fade, its tint (a pressed or disabled button) and where it is
+  // drawn (a pressed button shrinks about its centre): p' = p * scale + shift.
+  struct Look {
+    float alpha = 1;
+    float shade[3] = {1, 1, 1};
+    float scale = 1;
+    plat::ui::Vec2 shift;
+    plat::ui::Rect Map(const plat::ui::Rect& r) const {
+      return {r.x * scale + shift.x, r.y * scale + shift.y, r.w * scale, r.h * scale};
+    }
+  };
+  void DrawNode(plat::ui::Node& n, Look look, const plat::ui::Rect& clip);
+  void ApplyButtonLook(const plat::ui::Node& n, const plat::ui::Button& b, Look& look) const;
+  void DrawImage(const plat::ui::Node& n, const plat::ui::Image& img, const Look& look);
+  void DrawSliced(SDL_Texture* tex, int tw, int th, const plat::ui::Image& img,
+                  const plat::ui::Rect& d, float units_per_pixel);
+  void DrawText(const plat::ui::Node& n, const plat::ui::Text& t, const Look& look);
+  void DrawMesh(plat::ui::Node& n, plat::ui::MeshGraphic& m, const Look& look);
+  // Output pixels per design unit of the current target (the window's scale, or a capture's).
+  float OutputScale() const;
   SDL_Texture* SpriteTexture(const std::string& path);
   SDL_Texture* PixelTexture(const std::shared_ptr<plat::ui::ImageData>& px);
   SDL_Texture* LineTexture(int size, const std::string& line, int* w, int* h);
@@ -55,6 +71,7 @@ class Renderer {
 
   SDL_Renderer* sdl_;
   TextEngine& text_;
+  plat::ui::World* world_ = nullptr;  // while drawing
   SDL_Texture* capture_target_ = nullptr;
   int capture_shrink_ = 0;
   std::map<std::string, SDL_Texture*> sprites_;

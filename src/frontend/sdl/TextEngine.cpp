@@ -2,10 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/os/SystemFont.h"
 
 namespace Lark::frontend {
 
@@ -17,35 +18,6 @@ bool NoLineStart(char32_t c) {
   return chars.find(c) != std::u32string::npos;
 }
 
-plat::Result<std::pair<std::string, long>> FindFont() {
-  if (const char* env = std::getenv("LARK_FONT"); env && *env) {
-    return std::pair<std::string, long>(env, 0);
-  }
-  // A private configuration, released here, so no fontconfig state outlives the search.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return plat::Fail("fontconfig did not start");
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK JP"));
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  FcPattern* match = FcFontMatch(config, pat, &result);
-  FcPatternDestroy(pat);
-  if (!match) {
-    FcConfigDestroy(config);
-    return plat::Fail("no font matches 'Noto Sans CJK JP' (install fonts-noto-cjk)");
-  }
-  FcChar8* file = nullptr;
-  int index = 0;
-  std::string path;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    path = reinterpret_cast<const char*>(file);
-  }
-  FcPatternGetInteger(match, FC_INDEX, 0, &index);
-  FcPatternDestroy(match);
-  FcConfigDestroy(config);
-  if (path.empty()) return plat::Fail("fontconfig gave no file for 'Noto Sans CJK JP'");
-  return std::pair<std::string, long>(path, index);
-}
 }  // namespace
 
 char32_t NextCodePoint(const std::string& s, size_t& i) {
@@ -78,11 +50,11 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
 plat::Result<std::unique_ptr<TextEngine>> TextEngine::Open() {
   if (!TTF_WasInit() && TTF_Init() != 0)
     return plat::Fail(std::string("TTF_Init: ") + TTF_GetError());
-  auto found = FindFont();
+  auto found = plat::os::FindFont("Noto Sans CJK JP");
   if (!found) return plat::Fail(found.error());
-  auto engine = std::unique_ptr<TextEngine>(new TextEngine(found->first, found->second));
+  auto engine = std::unique_ptr<TextEngine>(new TextEngine(found->path, found->index));
   if (!engine->Font(28)) {
-    return plat::Fail("cannot open font " + found->first + ": " + TTF_GetError());
+    return plat::Fail("cannot open font " + found->path + ": " + TTF_GetError());
   }
   return engine;
 }

@@ -1,14 +1,16 @@
 #include "frontend/sdl/Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <cmath>
 #include <memory>
 
+#include "frontend/sdl/FrameDriver.h"
 #include "frontend/sdl/Renderer.h"
 #include "frontend/sdl/TextEngine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/os/Device.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/World.h"
 
@@ -37,51 +39,102 @@ plat::ui::InputField* FocusedInput(plat::ui::World& world) {
   }
   return nullptr;
 }
-}  // namespace
 
-int RunWindow(plat::Engine& engine, plat::ui::World& world) {
-  SdlSession sdl;
-  if (!sdl.ok) {
-    plat::log::Error(std::string("cannot open a window: ") + SDL_GetError());
-    return 1;
+// The window, its renderer and the input it turns into pointer, back key and typing.
+class WindowDriver final : public FrameDriver {
+ public:
+  WindowDriver(plat::Engine& engine, plat::ui::World& world, SDL_Renderer* renderer,
+               TextEngine& text)
+      : FrameDriver(engine, world), sdl_(renderer), renderer_(renderer, text) {
+    world.SetTextMeasurer(text.MakeMeasurer());
+    world.SetScreenCapture(std::make_unique<RendererCapture>(renderer_, world));
   }
-  std::unique_ptr<SDL_Window, WindowDeleter> window(
-      SDL_CreateWindow("Lark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 375, 667,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window) {
-    plat::log::Error(std::string("cannot open a window: ") + SDL_GetError());
-    return 1;
+  ~WindowDriver() override {
+    GetWorld().SetTextMeasurer(nullptr);
+    GetWorld().SetScreenCapture(nullptr);
   }
-  std::unique_ptr<SDL_Renderer, RendererDeleter> sdl_renderer(
-      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!sdl_renderer)
-    sdl_renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!sdl_renderer) {
-    plat::log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
-    return 1;
-  }
-  SDL_RenderSetLogicalSize(sdl_renderer.get(), static_cast<int>(plat::ui::kDesignWidth),
-                           static_cast<int>(plat::ui::kDesignHeight));
-  auto text = TextEngine::Open();
-  if (!text) {
-    plat::log::Error(text.error());
-    return 1;
-  }
-  TextEngine& text_engine = **text;
-  Renderer renderer(sdl_renderer.get(), text_engine);
-  world.SetTextMeasurer(text_engine.MakeMeasurer());
-  world.SetScreenCapture(std::make_unique<RendererCapture>(renderer, world));
 
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  SDL_StartTextInput();
-  while (!engine.QuitRequested()) {
+  // A script's frame: the window stays responsive (it can be closed) while the script, not the
+  // mouse, plays.
+  void Frame() override {
+    Pump(false);
+    FitScreen();
+    Step();
+    renderer_.Draw(GetWorld());
+    SDL_RenderPresent(sdl_);
+  }
+
+  DrawnFrame Draw() override {
+    renderer_.Draw(GetWorld());
+    DrawnFrame f;
+    SDL_GetRendererOutputSize(sdl_, &f.width, &f.height);
+    f.rgba.resize(static_cast<size_t>(f.width) * f.height * 4);
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ABGR8888, f.rgba.data(), f.width * 4) !=
+        0) {
+      plat::log::Warn(std::string("cannot read the window back: ") + SDL_GetError());
+      f.width = f.height = 0;
+      f.rgba.clear();
+    }
+    SDL_RenderPresent(sdl_);
+    // Where the letterboxed design space sits in the window's pixels.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(sdl_, &view);
+    f.scale = sx;
+    f.offset = {view.x * sx, view.y * sy};
+    return f;
+  }
+
+  // The player's loop: real time, until the window closes.
+  int Play() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!GetEngine().QuitRequested()) {
+      Pump(true);
+      FitScreen();
+      Uint64 now = SDL_GetPerformanceCounter();
+      double dt = static_cast<double>(now - last) / freq;
+      last = now;
+      GetEngine().Step(dt > 0.1 ? 0.1 : dt);
+      renderer_.Draw(GetWorld());
+      SDL_RenderPresent(sdl_);
+      double frame = GetEngine().FrameDuration();
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+    }
+    return 0;
+  }
+
+ private:
+  // The design space takes the window's shape (as the world's match says) and the device
+  // reports the window as its screen, all of it safe.
+  void FitScreen() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    GetWorld().FitToOutput({static_cast<float>(w), static_cast<float>(h)});
+    if (auto* device = dynamic_cast<plat::os::DesktopDevice*>(plat::os::Current()))
+      device->SetScreen(w, h);
+    const plat::ui::Vec2 s = GetWorld().ScreenSize();
+    const int lw = static_cast<int>(std::lround(s.x)), lh = static_cast<int>(std::lround(s.y));
+    if (lw != logical_w_ || lh != logical_h_) {
+      SDL_RenderSetLogicalSize(sdl_, lw, lh);
+      logical_w_ = lw;
+      logical_h_ = lh;
+    }
+  }
+
+  // `player_input`: mouse and keys reach the game (a script brings its own input instead).
+  void Pump(bool player_input) {
+    plat::ui::World& world = GetWorld();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        GetEngine().Quit();
+        continue;
+      }
+      if (!player_input) continue;
       switch (e.type) {
-        case SDL_QUIT:
-          engine.Quit();
-          break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT) {
             world.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
@@ -113,27 +166,56 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world) {
           if (auto* f = FocusedInput(world)) f->SetText(f->GetText() + e.text.text);
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetApplicationPaused(true);
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetApplicationPaused(false);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) GetEngine().SetApplicationPaused(true);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            GetEngine().SetApplicationPaused(false);
           break;
         default:
           break;
       }
     }
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last) / freq;
-    last = now;
-    engine.Step(dt > 0.1 ? 0.1 : dt);
-    renderer.Draw(world);
-    SDL_RenderPresent(sdl_renderer.get());
-    double frame = engine.FrameDuration();
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-    if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+  }
+
+  SDL_Renderer* sdl_;
+  Renderer renderer_;
+  int logical_w_ = 0, logical_h_ = 0;
+};
+}  // namespace
+
+int RunWindow(plat::Engine& engine, plat::ui::World& world, const ScriptRun& script) {
+  SdlSession sdl;
+  if (!sdl.ok) {
+    plat::log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  std::unique_ptr<SDL_Window, WindowDeleter> window(
+      SDL_CreateWindow("Lark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 375, 667,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window) {
+    plat::log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  std::unique_ptr<SDL_Renderer, RendererDeleter> sdl_renderer(
+      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!sdl_renderer)
+    sdl_renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!sdl_renderer) {
+    plat::log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
+    return 1;
+  }
+  auto text = TextEngine::Open();
+  if (!text) {
+    plat::log::Error(text.error());
+    return 1;
+  }
+  SDL_StartTextInput();
+  int code = 0;
+  {
+    WindowDriver driver(engine, world, sdl_renderer.get(), **text);
+    code = script ? script(driver) : driver.Play();
   }
   SDL_StopTextInput();
-  world.SetTextMeasurer(nullptr);
-  world.SetScreenCapture(nullptr);
-  return 0;
+  return code;
 }
 
 }  // namespace Lark::frontend

@@ -52,8 +52,8 @@ void PopupBase::Hide() {
 }
 
 void PopupBase::CancelClose() {
-  // A popup that has already answered ignores the back key while it closes.
-  if (closing_) return;
+  // A popup ignores the back key until it is open, and once it has answered.
+  if (closing_ || opening_) return;
   switch (cancel_type_) {
     case PopupCancelType::Close:
       // Pressed even when its group is hidden (a yes/no popup's single button), like a tap

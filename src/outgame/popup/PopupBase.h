@@ -50,6 +50,8 @@ class PopupBase : public plat::ui::Behaviour {
   plat::ui::Button* CloseButton() const { return close_button_; }
   // Its close animation is playing; it answers nothing more.
   bool IsClosing() const { return closing_; }
+  // Its opening animation is playing; it answers nothing yet.
+  bool IsOpening() const { return opening_; }
 
  protected:
   plat::ui::Button* close_button_ = nullptr;
@@ -60,6 +62,7 @@ class PopupBase : public plat::ui::Behaviour {
   friend class PopupController;
   HiddenEvent on_hidden_;
   bool closing_ = false;
+  bool opening_ = false;
 };
 
 }  // namespace Lark

@@ -49,7 +49,34 @@ PopupBase* PopupController::CreatePopup(std::string_view path, const char* type,
   if (!ref) return nullptr;  // its own creation closed it
   if (first && fader_) fader_->FadeIn();
   popups_.push_back({popup, ref});
+  HoldInputWhileOpening(*popup);
   return popup;
+}
+
+void PopupController::HoldInputWhileOpening(PopupBase& popup) {
+  auto* animator = popup.GetNode().Get<plat::ui::Animator>();
+  if (!animator || animator->CurrentState().empty() || popup.closing_) return;
+  // Quick taps would otherwise answer a popup before the player could read it.
+  auto* group = popup.GetNode().Get<plat::ui::CanvasGroup>();
+  if (!group) group = &popup.GetNode().Add<plat::ui::CanvasGroup>();
+  group->interactable = false;
+  popup.opening_ = true;
+  StartRoutine(OpenInput(popup.GetNode().Ref()));
+}
+
+plat::Routine PopupController::OpenInput(NodeRef node) {
+  co_await plat::NextFrame();
+  plat::Routine wait = WaitForAnimation(node);
+  co_await wait;
+  Node* n = node.Get();
+  if (!n) co_return;
+  for (const Open& o : popups_) {
+    if (o.node.Get() != n) continue;
+    o.popup->opening_ = false;
+    // A popup that began closing meanwhile stays deaf.
+    if (auto* group = n->Get<plat::ui::CanvasGroup>(); group && !o.popup->closing_)
+      group->interactable = true;
+  }
 }
 
 void PopupController::OnPopupHidden(PopupBase& popup, const Callback& onHidden) {

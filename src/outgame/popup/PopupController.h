@@ -63,6 +63,9 @@ class PopupController final : public SceneSingleton<PopupController> {
   void OnPopupHidden(PopupBase& popup, const Callback& onHidden);
   void Closed(const plat::ui::NodeRef& node, const Callback& onHidden);
   void Prune();
+  // Neither taps nor the back key reach a popup until its opening animation has played.
+  void HoldInputWhileOpening(PopupBase& popup);
+  plat::Routine OpenInput(plat::ui::NodeRef node);
   plat::Routine PlayOnce(plat::ui::NodeRef node, Callback after);
 
   std::vector<Open> popups_;

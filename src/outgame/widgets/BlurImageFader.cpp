@@ -41,7 +41,7 @@ void BlurImageFader::FadeIn() {
     if (auto shot = world->Capturer()->Capture(&GetNode().Root(), kDownscale)) {
       // A capturer that cannot draw small gives the full size.
       const int more =
-          shot->width / std::max(1, static_cast<int>(plat::ui::kDesignWidth) / kDownscale);
+          shot->width / std::max(1, static_cast<int>(world->ScreenSize().x) / kDownscale);
       sharp_ = more > 1 ? plat::ui::Downscale(*shot, more) : std::move(shot);
     }
   }

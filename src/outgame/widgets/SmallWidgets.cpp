@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "outgame/widgets/RectViewExtension.h"
+#include "platform/os/Device.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
@@ -32,9 +33,13 @@ void SafeAreaBounds::Bind(plat::ui::Fields& f) {
 
 void SafeAreaBounds::Awake() {
   Node* t = target_ ? target_ : &GetNode();
-  plat::ui::World* world = GetNode().GetWorld();
-  Vec2 screen = world ? world->ScreenSize() : Vec2{plat::ui::kDesignWidth, plat::ui::kDesignHeight};
-  Apply(t->Transform(), {0, 0, screen.x, screen.y}, screen);
+  // In device pixels: only the fractions of the screen matter.
+  const plat::os::ScreenArea a =
+      plat::os::Current() ? plat::os::Current()->Screen() : plat::os::ScreenArea{};
+  Apply(t->Transform(),
+        {static_cast<float>(a.safe_x), static_cast<float>(a.safe_y), static_cast<float>(a.safe_w),
+         static_cast<float>(a.safe_h)},
+        {static_cast<float>(a.width), static_cast<float>(a.height)});
 }
 
 void SafeAreaBounds::Apply(plat::ui::RectTransform& t, Rect safe, Vec2 screen) {
@@ -60,10 +65,21 @@ bool WideScreenResize::ShouldMatchHeight(float w, float h, float rate) {
 }
 
 void WideScreenResize::Awake() {
-  plat::ui::World* world = GetNode().GetWorld();
-  if (!world) return;
-  Vec2 s = world->ScreenSize();
-  if (ShouldMatchHeight(s.x, s.y, wide_screen_judge_rate_)) match_ = 1;
+  const plat::os::ScreenArea a =
+      plat::os::Current() ? plat::os::Current()->Screen() : plat::os::ScreenArea{};
+  if (ShouldMatchHeight(static_cast<float>(a.width), static_cast<float>(a.height),
+                        wide_screen_judge_rate_)) {
+    match_ = 1;
+  }
+  // The world scales like the canvas this view sits on, while the view lives.
+  if (plat::ui::World* world = GetNode().GetWorld()) {
+    previous_match_ = world->MatchWidthOrHeight();
+    world->SetMatchWidthOrHeight(match_);
+  }
+}
+
+void WideScreenResize::OnDestroy() {
+  if (plat::ui::World* world = GetNode().GetWorld()) world->SetMatchWidthOrHeight(previous_match_);
 }
 
 void PivotFollower::Bind(plat::ui::Fields& f) {

@@ -31,8 +31,8 @@ class SafeAreaBounds final : public plat::ui::Behaviour {
   static constexpr const char* kTypeName = "SafeAreaBounds";
   const char* TypeName() const override { return kTypeName; }
   void Bind(plat::ui::Fields& f) override;
+  // From the device's screen (the desktop's window has no cut-outs: all of it is safe).
   void Awake() override;
-  // The desktop and the headless driver have no cut-outs: the safe area is the whole screen.
   static void Apply(plat::ui::RectTransform& target, plat::ui::Rect safe_area,
                     plat::ui::Vec2 screen);
 
@@ -40,13 +40,15 @@ class SafeAreaBounds final : public plat::ui::Behaviour {
   plat::ui::Node* target_ = nullptr;
 };
 
-// On screens relatively wider than 9:16 (tablets) the view is scaled to match the height.
+// On screens relatively wider than 9:16 (tablets) the view is scaled to match the height: the
+// world's design space keeps its height and widens, instead of shrinking into bars.
 class WideScreenResize final : public plat::ui::Behaviour {
  public:
   static constexpr const char* kTypeName = "WideScreenResize";
   const char* TypeName() const override { return kTypeName; }
   void Bind(plat::ui::Fields& f) override;
   void Awake() override;
+  void OnDestroy() override;
   static bool ShouldMatchHeight(float screen_width, float screen_height, float judge_rate);
   // 0 matches the width, 1 the height.
   float MatchWidthOrHeight() const { return match_; }
@@ -54,6 +56,7 @@ class WideScreenResize final : public plat::ui::Behaviour {
  private:
   float wide_screen_judge_rate_ = 1.775f;
   float match_ = 0;
+  float previous_match_ = 0;
 };
 
 // Puts its node's pivot on the target's pivot every frame.

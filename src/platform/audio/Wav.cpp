@@ -67,9 +67,10 @@ Result<WavInfo> ParseWav(const std::vector<uint8_t>& b) {
   return Fail("WAVE file has no data chunk");
 }
 
-std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channels,
-                                 int sample_rate) {
-  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+namespace {
+
+std::vector<uint8_t> Header(size_t count, int channels, int sample_rate, int bytes_per_sample) {
+  const uint32_t data = static_cast<uint32_t>(count * bytes_per_sample);
   std::vector<uint8_t> out;
   out.reserve(44 + data);
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -79,12 +80,28 @@ std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channe
   Put16(out, 1);
   Put16(out, static_cast<uint16_t>(channels));
   Put32(out, static_cast<uint32_t>(sample_rate));
-  Put32(out, static_cast<uint32_t>(sample_rate * channels * 2));
-  Put16(out, static_cast<uint16_t>(channels * 2));
-  Put16(out, 16);
+  Put32(out, static_cast<uint32_t>(sample_rate * channels * bytes_per_sample));
+  Put16(out, static_cast<uint16_t>(channels * bytes_per_sample));
+  Put16(out, static_cast<uint16_t>(8 * bytes_per_sample));
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   Put32(out, data);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channels,
+                                 int sample_rate) {
+  std::vector<uint8_t> out = Header(samples.size(), channels, sample_rate, 2);
   for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
+  return out;
+}
+
+std::vector<uint8_t> EncodeWav8(const std::vector<int16_t>& samples, int channels,
+                                int sample_rate) {
+  std::vector<uint8_t> out = Header(samples.size(), channels, sample_rate, 1);
+  // 8-bit WAVE samples are unsigned, silence at 128.
+  for (int16_t s : samples) out.push_back(static_cast<uint8_t>((s >> 8) + 128));
   return out;
 }
 

@@ -1,4 +1,4 @@
-// RIFF/WAVE files of 16-bit PCM: what the game's sounds are shipped as, and what the build's
+// RIFF/WAVE files of PCM: what the game's sounds are shipped as, and what the build's
 // placeholder generator writes.
 #pragma once
 
@@ -23,5 +23,8 @@ Result<WavInfo> ParseWav(const std::vector<uint8_t>& bytes);
 // Interleaved signed 16-bit samples to a complete file.
 std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, int channels,
                                  int sample_rate);
+// The same samples kept to 8 bits: a quarter of the size at 16 kHz and below, for short clips
+// where the hiss does not matter (placeholder voices).
+std::vector<uint8_t> EncodeWav8(const std::vector<int16_t>& samples, int channels, int sample_rate);
 
 }  // namespace plat::audio

@@ -5,10 +5,14 @@
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 
+#include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
 #include "platform/os/AtomicFile.h"
 
@@ -21,6 +25,9 @@ struct EasyDeleter {
 };
 struct SlistDeleter {
   void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+};
+struct FileDeleter {
+  void operator()(std::FILE* f) const { std::fclose(f); }
 };
 struct MdDeleter {
   void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
@@ -41,10 +48,15 @@ struct Transfer {
   std::unique_ptr<curl_slist, SlistDeleter> header_list;
   // With save_to: the body's temporary, through the atomic writer.
   std::optional<plat::os::AtomicFile> file;
+  std::unique_ptr<std::FILE, FileDeleter> upload;
+  size_t upload_offset = 0;  // into request.body, when not streaming a file
   std::unique_ptr<EVP_MD_CTX, MdDeleter> md5;
   bool write_failed = false;
   std::string write_error;
   bool done = false;
+  // While in flight the transfer counts as outside work, so a driver running frames faster
+  // than real time waits for it instead of letting its time-outs pass in an instant.
+  std::optional<plat::activity::Scope> pending;
   int64_t expected = -1;
   std::weak_ptr<HttpClient::Impl> owner;
 };
@@ -95,9 +107,11 @@ struct HttpClient::Impl {
       t.response.md5 = plat::encoding::Hex(out, n);
     }
     t.md5.reset();
+    t.upload.reset();
     t.response.error = std::move(error);
     if (!t.response.ok()) t.response.md5.clear();
     t.done = true;
+    t.pending.reset();
     t.easy.reset();
     t.header_list.reset();
   }
@@ -128,6 +142,22 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   }
   t->response.received += static_cast<int64_t>(len);
   return len;
+}
+
+size_t OnUpload(char* out, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t room = size * n;
+  if (t->upload) {
+    size_t got = std::fread(out, 1, room, t->upload.get());
+    if (got == 0 && std::ferror(t->upload.get())) return CURL_READFUNC_ABORT;
+    return got;
+  }
+  const std::string& body = t->request.body;
+  size_t left = body.size() - t->upload_offset;
+  size_t take = left < room ? left : room;
+  std::memcpy(out, body.data() + t->upload_offset, take);
+  t->upload_offset += take;
+  return take;
 }
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
@@ -175,6 +205,7 @@ void HttpClient::WaitForActivity(double max_seconds) {
 
 RequestHandle HttpClient::Send(Request request, Completion done) {
   auto t = std::make_shared<Transfer>();
+  t->pending.emplace();
   t->request = std::move(request);
   t->done_fn = std::move(done);
   t->owner = impl_;
@@ -214,18 +245,39 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
                      static_cast<long>(t->request.connect_timeout * 1000));
   if (t->request.total_timeout > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.total_timeout * 1000));
-  for (const auto& [k, v] : t->request.headers) {
-    curl_slist* next = curl_slist_append(t->header_list.get(), (k + ": " + v).c_str());
-    if (!next) break;
+  auto add_header = [&t](const std::string& line) {
+    curl_slist* next = curl_slist_append(t->header_list.get(), line.c_str());
+    if (!next) return;
     t->header_list.release();
     t->header_list.reset(next);
-  }
+  };
+  for (const auto& [k, v] : t->request.headers) add_header(k + ": " + v);
+  // An upload goes at once instead of waiting for a "100 Continue" the peer may never send.
+  if (t->request.method == Method::Put) add_header("Expect:");
   if (t->header_list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->header_list.get());
   if (t->request.method == Method::Post) {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(t->request.body.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
+  } else if (t->request.method == Method::Head) {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (t->request.method == Method::Put) {
+    curl_off_t size = static_cast<curl_off_t>(t->request.body.size());
+    if (!t->request.upload_from.empty()) {
+      std::error_code ec;
+      auto n = std::filesystem::file_size(t->request.upload_from, ec);
+      t->upload.reset(ec ? nullptr : std::fopen(t->request.upload_from.c_str(), "rb"));
+      if (!t->upload) {
+        Impl::Finish(*t, "could not open " + t->request.upload_from + " for reading");
+        return RequestHandle(t);
+      }
+      size = static_cast<curl_off_t>(n);
+    }
+    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, size);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &OnUpload);
+    curl_easy_setopt(e, CURLOPT_READDATA, t.get());
   }
   if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
     Impl::Finish(*t, "could not start the request");

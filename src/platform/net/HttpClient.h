@@ -21,13 +21,15 @@
 
 namespace plat::net {
 
-enum class Method { Get, Post };
+enum class Method { Get, Post, Put, Head };
 
 struct Request {
   std::string url;
   Method method = Method::Get;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;             // sent with Post
+  std::string body;  // sent with Post and Put
+  // With Put: the body is streamed from this file instead of `body`.
+  std::string upload_from;
   double connect_timeout = 10;  // seconds; 0 = libcurl's default
   double total_timeout = 60;    // seconds for the whole transfer; 0 = none
   std::string save_to;          // when set, the body goes to this file instead of memory

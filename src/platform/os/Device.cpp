@@ -54,6 +54,11 @@ void DesktopDevice::SetInstalledPackages(std::vector<std::string> packages) {
   installed_ = std::make_unique<std::vector<std::string>>(std::move(packages));
 }
 
+void DesktopDevice::SetScreen(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  screen_ = {width, height, 0, 0, width, height};
+}
+
 std::string DesktopDevice::EventsFile() const {
   return config_.data_dir + "/device_events.jsonl";
 }

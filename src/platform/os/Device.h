@@ -17,6 +17,13 @@
 
 namespace plat::os {
 
+// The screen in device pixels and the part of it nothing covers (a notch, rounded corners, the
+// system bars), y downwards.
+struct ScreenArea {
+  int width = 750, height = 1334;
+  int safe_x = 0, safe_y = 0, safe_w = 750, safe_h = 1334;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -30,6 +37,8 @@ class Device {
   virtual std::string DeviceModel() const = 0;
   // Package names of the installed applications; fails when the system will not say.
   virtual Result<std::vector<std::string>> InstalledPackages() const = 0;
+  // A device that cannot say has a full 9:16 screen of the design size.
+  virtual ScreenArea Screen() const { return {}; }
 
   // "mailto:" URLs open the mail composer.
   virtual void OpenUrl(const std::string& url) = 0;
@@ -74,6 +83,9 @@ class DesktopDevice final : public Device {
   // developer can pretend a partner application is installed.
   Result<std::vector<std::string>> InstalledPackages() const override;
   void SetInstalledPackages(std::vector<std::string> packages);
+  // The window (or the headless surface): a desktop has no cut-outs, so all of it is safe.
+  ScreenArea Screen() const override { return screen_; }
+  void SetScreen(int width, int height);
 
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& text, const std::string& url,
@@ -97,6 +109,7 @@ class DesktopDevice final : public Device {
 
   DesktopConfig config_;
   std::unique_ptr<std::vector<std::string>> installed_;
+  ScreenArea screen_;
 };
 
 }  // namespace plat::os

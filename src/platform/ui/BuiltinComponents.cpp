@@ -43,6 +43,17 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     else if (fill != "none")
       p.Fail("'fill' must be none, horizontal or vertical");
     c.fill_amount = p.Float("fillAmount", 1);
+    json slice = p.Has("slice") ? json::parse(p.Json()).value("slice", json()) : json();
+    if (slice.is_number()) {
+      for (float& b : c.slice) b = slice.get<float>();
+    } else if (slice.is_array() && slice.size() == 4) {
+      for (size_t i = 0; i < 4; ++i) {
+        if (!slice[i].is_number()) return p.Fail("'slice' must be a number or four numbers");
+        c.slice[i] = slice[i].get<float>();
+      }
+    } else if (!slice.is_null()) {
+      p.Fail("'slice' must be a number or four numbers (left, top, right, bottom)");
+    }
   };
   r["Text"] = [](Node& n, Props& p) {
     auto& c = n.Add<Text>();
@@ -52,12 +63,23 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     c.wrap = p.Bool("wrap", true);
     c.line_spacing = p.Float("lineSpacing", 1.2f);
     c.raycast_target = p.Bool("raycastTarget", false);
+    c.min_font_size = p.Float("minFontSize", 0);
     bool ok = true;
     c.align = ParseAlign(p.String("align", "UpperLeft"), ok);
     if (!ok) p.Fail("unknown 'align' (use UpperLeft … LowerRight)");
   };
   r["Button"] = [](Node& n, Props& p) {
-    n.Add<Button>().interactable = p.Bool("interactable", true);
+    auto& c = n.Add<Button>();
+    c.interactable = p.Bool("interactable", true);
+    std::string look = p.String("look", "auto");
+    if (look == "on")
+      c.look = Button::Look::On;
+    else if (look == "off")
+      c.look = Button::Look::Off;
+    else if (look != "auto")
+      p.Fail("'look' must be auto, on or off");
+    c.pressed_scale = p.Float("pressedScale", c.pressed_scale);
+    c.pressed_shade = p.Float("pressedShade", c.pressed_shade);
   };
   r["Toggle"] = [](Node& n, Props& p) {
     auto& c = n.Add<Toggle>();

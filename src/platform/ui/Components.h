@@ -34,6 +34,10 @@ class Image : public Graphic {
   std::string sprite;                 // resource path; empty draws a plain rectangle
   std::shared_ptr<ImageData> pixels;  // drawn instead of the sprite when set
   bool preserve_aspect = false;
+  // Nine-slice borders in picture pixels (left, top, right, bottom): the corners keep their
+  // size and the edges and middle stretch, so a rounded panel fits any box.
+  float slice[4] = {0, 0, 0, 0};
+  bool Sliced() const { return slice[0] > 0 || slice[1] > 0 || slice[2] > 0 || slice[3] > 0; }
   enum class Fill { None, Horizontal, Vertical } fill = Fill::None;
   float fill_amount = 1;  // 0..1 of the rectangle, from the left or the top
 };
@@ -61,6 +65,9 @@ class Text : public Graphic {
   bool wrap = true;
   float line_spacing = 1.2f;
   int visible_chars = -1;  // code points shown, for typewriter text; -1 shows all
+  // The text shrinks down to this size before it overflows its box or wraps a lone character
+  // (TextFit.h); 0 is 70% of font_size, and font_size itself keeps the size fixed.
+  float min_font_size = 0;
 };
 
 // Sets how much of a subtree shows and whether it takes the pointer.
@@ -100,6 +107,12 @@ class Button : public Selectable {
   static constexpr const char* kTypeName = "Button";
   const char* TypeName() const override { return kTypeName; }
   Event<> on_click;
+  // How the renderer draws the button and everything on it while held down (smaller and
+  // darker) and while it cannot be pressed (faded and greyed). A button over a large part of
+  // the screen is a tap area, not a button: it keeps its look unless `look` says otherwise.
+  enum class Look { Auto, On, Off } look = Look::Auto;
+  float pressed_scale = 0.95f;
+  float pressed_shade = 0.8f;
   // Presses the button as a tap would (ignored when not interactable).
   void Press();
   int PointerMask() const override { return kPointerClick | kPointerDown | kPointerUp; }

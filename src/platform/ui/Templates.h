@@ -54,6 +54,11 @@ class Templates {
   static void RegisterBehaviour(const std::string& type) {
     RegisterBehaviour(type, [] { return std::make_unique<T>(); });
   }
+  // Each under the name the type gives itself (`T::kTypeName`).
+  template <typename... T>
+  static void RegisterBehaviours() {
+    (RegisterBehaviour<T>(T::kTypeName), ...);
+  }
   static bool IsKnown(const std::string& type);
 
   // Builds the tree of a template found by resource path (not yet in any world).

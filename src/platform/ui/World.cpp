@@ -10,6 +10,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/ScreenCapture.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/Tween.h"
 
 namespace plat::ui {
@@ -252,14 +253,27 @@ void World::OnPause(bool paused) {
 
 // ---- layout ----
 
+void World::FitToOutput(Vec2 out) {
+  if (out.x <= 0 || out.y <= 0) return;
+  output_ = out;
+  const float sw = std::log(out.x / kDesignWidth), sh = std::log(out.y / kDesignHeight);
+  const float scale = std::exp(sw + (sh - sw) * match_);
+  screen_ = {out.x / scale, out.y / scale};
+}
+
+void World::SetMatchWidthOrHeight(float match) {
+  match_ = std::clamp(match, 0.f, 1.f);
+  if (output_.x > 0) FitToOutput(output_);
+}
+
 namespace {
 float TextHeight(TextMeasurer* m, const Text& t, float width) {
-  size_t lines = 1;
   if (m) {
-    lines = std::max<size_t>(1, m->BreakLines(t.text, t.font_size, t.wrap ? width : 0).size());
-  } else {
-    lines = 1 + static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n'));
+    // As the renderer will draw it: a lone last character shrinks the text, not the box.
+    FittedText f = FitText(*m, t, width, 0);
+    return static_cast<float>(std::max<size_t>(1, f.lines.size())) * f.font_size * t.line_spacing;
   }
+  size_t lines = 1 + static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n'));
   return static_cast<float>(lines) * t.font_size * t.line_spacing;
 }
 }  // namespace

@@ -51,6 +51,12 @@ class World {
 
   Vec2 ScreenSize() const { return screen_; }
   void SetScreenSize(Vec2 s) { screen_ = s; }
+  // Scales the design space to an output of another shape, as a canvas scaler does: it stays
+  // 750 wide and grows or shrinks in height (match 0), or stays 1334 high (match 1), or lies
+  // between. A 9:16 output keeps 750 × 1334 whatever the match.
+  void FitToOutput(Vec2 output_pixels);
+  void SetMatchWidthOrHeight(float match);
+  float MatchWidthOrHeight() const { return match_; }
 
   // Computes every node's rectangle; runs before drawing and before pointer routing.
   void Layout();
@@ -101,6 +107,8 @@ class World {
 
   Engine& engine_;
   Vec2 screen_{kDesignWidth, kDesignHeight};
+  Vec2 output_;  // zero until a front end fits the world to its output
+  float match_ = 0;
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Behaviour*> behaviours_;
   std::vector<NodeRef> to_destroy_;

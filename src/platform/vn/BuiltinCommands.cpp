@@ -305,7 +305,8 @@ const std::map<std::string, Builder, std::less<>>& Builders() {
          if (c->text.empty()) r.Fail(Column::Text, "an option needs its text in the Text column");
          ForEachParamRef(c->text, [&](std::string_view name, size_t) {
            if (!p.Declared(name)) {
-             r.Fail(Column::Text, "parameter '" + std::string(name) + "' is not declared");
+             r.Fail(Column::Text, "parameter '" + std::string(name) +
+                                      "' is not declared (declare it in the parameter sheet)");
            }
          });
          return c;
@@ -385,12 +386,14 @@ std::unique_ptr<TextCommand> CreateTextCommand(RowReader& row, const Params& par
   c->text = row.Cell(Column::Text);
   ForEachParamRef(c->speaker, [&](std::string_view name, size_t) {
     if (!params.Declared(name)) {
-      row.Fail(Column::Arg1, "parameter '" + std::string(name) + "' is not declared");
+      row.Fail(Column::Arg1, "parameter '" + std::string(name) +
+                                 "' is not declared (declare it in the parameter sheet)");
     }
   });
   if (!ForEachParamRef(c->text, [&](std::string_view name, size_t) {
         if (!params.Declared(name)) {
-          row.Fail(Column::Text, "parameter '" + std::string(name) + "' is not declared");
+          row.Fail(Column::Text, "parameter '" + std::string(name) +
+                                     "' is not declared (declare it in the parameter sheet)");
         }
       })) {
     row.Fail(Column::Text, "a '{' without its '}' (write {{ for a brace)");

@@ -59,7 +59,7 @@ int64_t RowReader::Int(int arg, int64_t def) {
   if (Empty(arg)) return def;
   auto v = ParseValue(ParamType::Int, row_.Arg(arg));
   if (!v) {
-    Fail(ArgColumn(arg), "'" + row_.Arg(arg) + "' is not a whole number");
+    Fail(ArgColumn(arg), "'" + row_.Arg(arg) + "' is not a whole number (write digits: 3)");
     return def;
   }
   return v->AsInt();
@@ -69,7 +69,7 @@ double RowReader::Float(int arg, double def) {
   if (Empty(arg)) return def;
   auto v = ParseValue(ParamType::Float, row_.Arg(arg));
   if (!v) {
-    Fail(ArgColumn(arg), "'" + row_.Arg(arg) + "' is not a number");
+    Fail(ArgColumn(arg), "'" + row_.Arg(arg) + "' is not a number (write digits, with a dot: 0.5)");
     return def;
   }
   return v->AsFloat();
@@ -97,7 +97,9 @@ std::string RowReader::Label(int arg) {
 std::string RowReader::Param(int arg) {
   if (!Required(arg)) return {};
   const std::string& p = row_.Arg(arg);
-  if (!params_.Declared(p)) Fail(ArgColumn(arg), "parameter '" + p + "' is not declared");
+  if (!params_.Declared(p))
+    Fail(ArgColumn(arg),
+         "parameter '" + p + "' is not declared (declare it in the parameter sheet)");
   return p;
 }
 
@@ -106,7 +108,11 @@ std::string RowReader::AssetIn(Column column, res::AssetType type) {
   if (cell.empty()) return {};
   std::string path = StripExtension(cell);
   if (!res::IsSafeRelativePath(path)) {
-    Fail(column, "'" + cell + "' is not a resource path (letters, digits, '_', '-', '/')");
+    bool climbs = ("/" + path + "/").find("/../") != std::string::npos;
+    Fail(column, "'" + cell + "' is not a resource path" +
+                     (climbs ? ": '..' would leave the resource folder (name it from there, as "
+                               "larkStory/Texture/BG/bg_story_01)"
+                             : " (letters, digits, '_', '-', '/')"));
     return {};
   }
   assets.push_back({path, type, sheet_.name, row_.line, column,
@@ -123,7 +129,9 @@ void RowReader::Check(int arg, ArgKind kind, bool required) {
   if (required && kind != ArgKind::None && !Required(arg)) return;
   switch (kind) {
     case ArgKind::None:
-      if (!Empty(arg)) Fail(ArgColumn(arg), "'" + Id() + "' takes no Arg" + std::to_string(arg));
+      if (!Empty(arg))
+        Fail(ArgColumn(arg),
+             "'" + Id() + "' takes no Arg" + std::to_string(arg) + " (clear the cell)");
       break;
     case ArgKind::Text:
       break;

@@ -40,7 +40,8 @@ LoadOutput LoadScenario(const ScenarioSet& set, const std::vector<CommandFactory
         auto [it, fresh] = label_places.try_emplace(label, LabelPlace{sheet.name, row.line});
         if (!fresh) {
           reader.Fail(Column::Command, "label '" + label + "' is already at " + it->second.sheet +
-                                           ":" + std::to_string(it->second.line));
+                                           ":" + std::to_string(it->second.line) +
+                                           " (rename one of them)");
           continue;
         }
         scenario->labels[label] = scenario->commands.size();
@@ -51,7 +52,9 @@ LoadOutput LoadScenario(const ScenarioSet& set, const std::vector<CommandFactory
       std::unique_ptr<Command> cmd;
       if (id.empty()) {
         if (row.Cell(Column::Text).empty()) {
-          reader.FailRow("a row with arguments but neither a command nor text");
+          reader.FailRow(
+              "a row with arguments but neither a command nor text (write the command, or the "
+              "line's text)");
           continue;
         }
         auto text = CreateTextCommand(reader, scenario->params);
@@ -84,7 +87,8 @@ LoadOutput LoadScenario(const ScenarioSet& set, const std::vector<CommandFactory
   for (const auto& j : jumps) {
     if (!scenario->FindLabel(j.label)) {
       problems.push_back({j.sheet, j.line, j.column_number, ColumnName(j.column),
-                          "jump to label '" + j.label + "', which no sheet has"});
+                          "jump to label '" + j.label + "', which no sheet has (add a row '*" +
+                              j.label + "', or correct the name)"});
     }
   }
   out.scenario = std::move(scenario);

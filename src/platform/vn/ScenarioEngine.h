@@ -61,6 +61,9 @@ class ScenarioEngine {
 
   // Operations for the game.
   Result<void> JumpToLabel(std::string_view label);
+  bool HasLabel(std::string_view label) const {
+    return scenario_ && scenario_->FindLabel(label) != nullptr;
+  }
   // True once a playback began, and also when the engine gave up on a broken scenario, so a
   // game waiting for the start never waits for ever.
   bool IsStarted() const { return started_ || state_ == State::Ended; }

@@ -54,7 +54,8 @@ std::string Diagnostic::ToString() const {
   return out + ": " + message;
 }
 
-std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vector<int>* lines) {
+std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vector<int>* lines,
+                                               std::vector<QuoteFlaw>* flaws) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
@@ -65,6 +66,9 @@ std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vecto
     std::string cell;
     if (text[i] == '"') {
       // Quoted as spreadsheets export it: "" is a quote, tabs and line feeds are text.
+      const int start_line = line;
+      const int column = static_cast<int>(row.size()) + 1;
+      bool closed = false;
       ++i;
       while (i < n) {
         char c = text[i];
@@ -75,6 +79,7 @@ std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vecto
             continue;
           }
           ++i;
+          closed = true;
           break;
         }
         if (c == '\n') ++line;
@@ -83,6 +88,9 @@ std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vecto
       }
       // Anything after the closing quote belongs to the cell as well.
       size_t end = CellEnd(text, i);
+      size_t stop = end;
+      while (stop > i && (text[stop - 1] == '\r' || text[stop - 1] == ' ')) --stop;
+      if (flaws && (!closed || stop > i)) flaws->push_back({start_line, column, !closed});
       for (; i < end; ++i) {
         if (text[i] != '\r') cell += text[i];
       }
@@ -115,12 +123,28 @@ std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vecto
   return rows;
 }
 
+Diagnostic QuoteProblem(const std::string& sheet, const QuoteFlaw& flaw,
+                        const std::vector<std::string>& header) {
+  std::string column;
+  if (flaw.column >= 1 && static_cast<size_t>(flaw.column) <= header.size()) {
+    column = Trimmed(header[flaw.column - 1]);
+  }
+  std::string message =
+      flaw.unclosed
+          ? "the quote that opens this cell is never closed, so the rest of the sheet became "
+            "one cell (close it with \", or write a quote inside a cell as \"\")"
+          : "text after the closing quote of this cell (quote the whole cell, and write a "
+            "quote inside it as \"\")";
+  return {sheet, flaw.line, flaw.column, column, message};
+}
+
 Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
                          std::vector<Diagnostic>& problems) {
   Sheet sheet;
   sheet.name = std::string(name);
   std::vector<int> lines;
-  auto rows = SplitTsv(text, &lines);
+  std::vector<QuoteFlaw> flaws;
+  auto rows = SplitTsv(text, &lines, &flaws);
   size_t first = 0;
   while (first < rows.size()) {
     bool empty = true;
@@ -142,8 +166,10 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
     auto col = ColumnByName(h);
     int number = static_cast<int>(i) + 1;
     if (!col) {
-      header_problems.push_back(
-          {sheet.name, lines[first], number, h, "unknown column '" + h + "'"});
+      header_problems.push_back({sheet.name, lines[first], number, h,
+                                 "unknown column '" + h +
+                                     "' (Command, Arg1 to Arg6, Text, Voice, "
+                                     "PageCtrl or Comment)"});
       ok = false;
       continue;
     }
@@ -163,6 +189,7 @@ Sheet ParseScenarioSheet(std::string_view name, std::string_view text,
   }
   problems.insert(problems.end(), header_problems.begin(), header_problems.end());
   if (!ok) return sheet;
+  for (const QuoteFlaw& f : flaws) problems.push_back(QuoteProblem(sheet.name, f, header));
   sheet.rows.reserve(rows.size() - first - 1);
   for (size_t r = first + 1; r < rows.size(); ++r) {
     Row row;

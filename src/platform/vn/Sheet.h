@@ -40,9 +40,21 @@ struct Sheet {
   std::vector<Row> rows;                          // rows with at least one non-empty cell
 };
 
+// What hand-edited quoting gets wrong: a quote never closed (the rest of the sheet became one
+// cell) or text after a closing quote (the quotes vanished from the cell).
+struct QuoteFlaw {
+  int line = 0;    // the line the cell starts on
+  int column = 0;  // the cell's place in its row, from 1
+  bool unclosed = false;
+};
+
 // Splits TSV text into rows of cells. Cells may be quoted as spreadsheets export them
 // ("a ""b""", with tabs and line feeds inside). A BOM and CR line ends are accepted.
-std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vector<int>* lines);
+std::vector<std::vector<std::string>> SplitTsv(std::string_view text, std::vector<int>* lines,
+                                               std::vector<QuoteFlaw>* flaws = nullptr);
+// The problem a quote flaw makes of a sheet, placed by the header's column names (may be empty).
+Diagnostic QuoteProblem(const std::string& sheet, const QuoteFlaw& flaw,
+                        const std::vector<std::string>& header);
 
 // Reads a scenario sheet. The header must name the command column; "Comment" columns are
 // allowed and ignored; any other unknown column is an error.

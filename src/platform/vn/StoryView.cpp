@@ -200,7 +200,9 @@ void StoryView::ShowCharacter(const CharacterShow& show) {
   t.anchor_min.x = t.anchor_max.x = show.x;
   bool drawn = builder_ && builder_(*n, show);
   if (auto* img = n->Get<Image>()) {
+    // A character drawn by the builder has no picture of its own to show.
     img->sprite = drawn ? "" : show.image.path;
+    img->SetEnabled(!drawn);
   }
   auto* group = n->Get<CanvasGroup>();
   Fade(*n, group ? group->alpha : 0, 1, show.fade, nullptr);

@@ -1,7 +1,16 @@
 #include "tools/art/CharacterArt.h"
 
+#include "platform/skeleton/PoseRasterizer.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
+#include "tools/art/CharacterParts.h"
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace Lark::art {
@@ -10,178 +19,16 @@ namespace {
 
 using nlohmann::ordered_json;
 
-const Rgba kSkin = Rgba::Hex("#ffe0c8");
-const Rgba kInk = Rgba::Hex("#3a2e2a");
-const Rgba kWhite = {255, 255, 255, 255};
-const Rgba kPants = Rgba::Hex("#4a4e69");
-const Rgba kMouth = Rgba::Hex("#b23a48");
-
 const std::vector<std::string> kAllMotions = {"Breath", "Jump", "Nod",     "Shake",
                                               "Happy",  "Sad",  "Surprise"};
 constexpr int kEyeCount = 6;
 constexpr int kMouthCount = 6;
 constexpr int kPoseCount = 3;
-const char* kEyeShapes[kEyeCount] = {"eye_open", "eye_smile", "eye_wide",
-                                     "eye_sad",  "eye_angry", "eye_closed"};
-const char* kMouthShapes[kMouthCount] = {"mouth_smile", "mouth_open", "mouth_flat",
-                                         "mouth_frown", "mouth_open", "mouth_o"};
 
 struct Part {
   std::string name;
   Canvas canvas;
 };
-
-// ---- pictures -------------------------------------------------------------------------------
-
-Canvas Leg() {
-  Canvas c(76, 280);
-  c.RoundRect(6, 0, 64, 262, 24, kPants);
-  c.Ellipse(38, 262, 36, 16, kInk);
-  return c;
-}
-
-Canvas Torso(const CharacterSpec& s) {
-  Canvas c(260, 330);
-  c.RoundRect(0, 0, 260, 330, 70, s.color);
-  c.Polygon({{80, 0}, {180, 0}, {130, 70}}, s.color.Scaled(1.45f));
-  c.Polygon({{96, 0}, {164, 0}, {130, 46}}, kSkin);
-  for (int i = 0; i < 3; ++i) c.Circle(130, 120 + i * 60, 9, s.color.Scaled(0.7f));
-  c.Rect(0, 300, 260, 30, s.color.Scaled(0.8f));
-  return c;
-}
-
-Canvas Arm(const CharacterSpec& s) {
-  Canvas c(64, 250);
-  c.RoundRect(0, 0, 64, 200, 30, s.color.Scaled(0.9f));
-  c.Rect(0, 178, 64, 18, s.color.Scaled(1.3f));
-  c.Circle(32, 214, 32, kSkin);
-  return c;
-}
-
-Canvas Head() {
-  Canvas c(300, 300);
-  c.Ellipse(26, 170, 26, 34, kSkin.Scaled(0.95f));
-  c.Ellipse(274, 170, 26, 34, kSkin.Scaled(0.95f));
-  c.Circle(150, 160, 130, kSkin);
-  return c;
-}
-
-Canvas Hair(const CharacterSpec& s) {
-  Canvas c(320, 220);
-  Rgba h = s.hair;
-  c.Ellipse(160, 120, 148, 100, h);
-  // Fringe: a row of rounded tufts over the forehead.
-  for (int i = 0; i < 5; ++i) c.Ellipse(48 + i * 56, 175, 34, 40, h);
-  switch (s.hair_style) {
-    case 0:  // spikes
-      for (int i = 0; i < 5; ++i)
-        c.Polygon({{40.f + i * 60, 60}, {70.f + i * 60, 0}, {100.f + i * 60, 60}}, h);
-      break;
-    case 1:  // side part with a long sweep
-      c.Polygon({{20, 140}, {170, 40}, {300, 110}, {250, 190}}, h.Scaled(0.9f));
-      break;
-    case 2:  // a single strand standing up
-      c.Line({160, 30}, {190, 0}, 12, h);
-      c.Line({190, 0}, {215, 12}, 10, h);
-      break;
-    case 3:  // fluffy curls
-      for (int i = 0; i < 6; ++i) c.Circle(30 + i * 52, 60 + (i % 2) * 14, 34, h);
-      break;
-    case 4:  // sides down to the cheeks
-      c.RoundRect(6, 100, 60, 120, 28, h);
-      c.RoundRect(254, 100, 60, 120, 28, h);
-      break;
-    case 5:  // a cap
-      c.Ellipse(160, 90, 156, 80, s.color.Scaled(0.75f));
-      c.RoundRect(150, 100, 170, 26, 13, s.color.Scaled(0.6f));
-      break;
-    case 6:  // a bun on top
-      c.Circle(160, 30, 36, h);
-      c.RoundRect(6, 100, 50, 100, 24, h);
-      c.RoundRect(264, 100, 50, 100, 24, h);
-      break;
-    default:  // short crop
-      break;
-  }
-  return c;
-}
-
-void Brows(Canvas& c, float tilt) {
-  c.Line({30, 22 - tilt}, {72, 22 + tilt}, 8, kInk);
-  c.Line({128, 22 + tilt}, {170, 22 - tilt}, 8, kInk);
-}
-
-Canvas Eyes(const std::string& shape) {
-  Canvas c(200, 100);
-  const float lx = 50, rx = 150, y = 62;
-  if (shape == "eye_closed") {
-    Brows(c, 0);
-    c.Arc(lx, y - 6, 20, 20, 160, 7, kInk);
-    c.Arc(rx, y - 6, 20, 20, 160, 7, kInk);
-  } else if (shape == "eye_smile") {
-    Brows(c, -2);
-    c.Arc(lx, y + 8, 20, 200, 340, 7, kInk);
-    c.Arc(rx, y + 8, 20, 200, 340, 7, kInk);
-  } else if (shape == "eye_wide") {
-    c.Line({30, 12}, {72, 8}, 7, kInk);
-    c.Line({128, 8}, {170, 12}, 7, kInk);
-    for (float x : {lx, rx}) {
-      c.Circle(x, y, 28, kWhite);
-      c.Ring(x, y, 28, 5, kInk);
-      c.Circle(x, y, 11, kInk);
-    }
-  } else {
-    float tilt = shape == "eye_sad" ? -6 : shape == "eye_angry" ? 7 : 0;
-    Brows(c, tilt);
-    float ry = shape == "eye_angry" ? 15 : 22;
-    for (float x : {lx, rx}) {
-      c.Ellipse(x, y, 16, ry, kInk);
-      c.Circle(x + 5, y - ry * 0.45f, 5, kWhite);
-    }
-    if (shape == "eye_sad") {
-      c.Circle(lx - 14, y + 26, 5, Rgba::Hex("#7fc8f8"));
-    }
-  }
-  return c;
-}
-
-Canvas Mouth(const std::string& shape) {
-  Canvas c(80, 50);
-  if (shape == "mouth_smile") {
-    c.Arc(40, 8, 24, 30, 150, 6, kInk);
-  } else if (shape == "mouth_open") {
-    c.Polygon({{12, 12}, {68, 12}, {60, 34}, {40, 44}, {20, 34}}, kMouth);
-    c.Ellipse(40, 36, 14, 7, Rgba::Hex("#f08a9a"));
-  } else if (shape == "mouth_flat") {
-    c.Line({22, 25}, {58, 25}, 6, kInk);
-  } else if (shape == "mouth_frown") {
-    c.Arc(40, 44, 22, 210, 330, 6, kInk);
-  } else {  // mouth_o
-    c.Ellipse(40, 25, 12, 15, kMouth);
-  }
-  return c;
-}
-
-Canvas Cheek() {
-  Canvas c(220, 40);
-  Rgba pink = Rgba::Hex("#ff8fa3", 150);
-  c.Ellipse(30, 20, 28, 14, pink);
-  c.Ellipse(190, 20, 28, 14, pink);
-  for (int i = 0; i < 3; ++i) {
-    c.Line({14.f + i * 12, 26}, {22.f + i * 12, 14}, 3, Rgba::Hex("#e05a75", 200));
-    c.Line({174.f + i * 12, 26}, {182.f + i * 12, 14}, 3, Rgba::Hex("#e05a75", 200));
-  }
-  return c;
-}
-
-Canvas Sweat() {
-  Canvas c(36, 52);
-  Rgba blue = Rgba::Hex("#7fc8f8");
-  c.Polygon({{18, 0}, {34, 32}, {2, 32}}, blue);
-  c.Circle(18, 34, 16, blue);
-  c.Ellipse(12, 34, 4, 7, kWhite.WithAlpha(200));
-  return c;
-}
 
 // ---- skeleton -------------------------------------------------------------------------------
 
@@ -329,8 +176,7 @@ ordered_json SkeletonJson(const CharacterSpec& s) {
   def["head"]["head"] = Att("head", 300, 300, 0, -140);
   def["hair"]["hair"] = Att("hair", 320, 220, 0, -235);
   for (const char* e : kEyeShapes) def["eyes"][e] = Att(e, 200, 100, 0, -140);
-  for (const char* m : {"mouth_smile", "mouth_open", "mouth_flat", "mouth_frown", "mouth_o"})
-    def["mouth"][m] = Att(m, 80, 50, 0, -72);
+  for (const char* m : kMouthPictures) def["mouth"][m] = Att(m, 80, 50, 0, -72);
   def["sweat"]["sweat"] = Att("sweat", 36, 52, 0, 0);
   auto& dark = j["skins"][s.id + "_dark"];
   for (const char* leg : {"legL", "legR"}) dark[leg]["leg"] = Att("leg_dark", 76, 280, 0, 135);
@@ -356,6 +202,25 @@ ordered_json SkeletonJson(const CharacterSpec& s) {
   off["slots"]["sweat"]["attachment"] = Show({{0, nullptr}});
   anims[s.id + "_sweatOff"] = off;
   return j;
+}
+
+std::vector<Part> Parts(const CharacterSpec& s) {
+  std::vector<Part> parts;
+  parts.push_back({"leg", Leg(s)});
+  parts.push_back({"torso", Torso(s)});
+  parts.push_back({"arm", Arm(s)});
+  parts.push_back({"head", Head(s)});
+  parts.push_back({"hair", Hair(s)});
+  for (size_t i = 0, n = parts.size(); i < n; ++i) {
+    Canvas dark = parts[i].canvas;
+    dark.Shade(0.55f);
+    parts.push_back({parts[i].name + "_dark", std::move(dark)});
+  }
+  for (const char* e : kEyeShapes) parts.push_back({e, Eyes(s, e)});
+  for (const char* m : kMouthPictures) parts.push_back({m, Mouth(m)});
+  parts.push_back({"cheek", Cheek()});
+  parts.push_back({"sweat", Sweat()});
+  return parts;
 }
 
 plat::Result<void> WriteText(const std::string& file, const std::string& text) {
@@ -384,13 +249,17 @@ const std::vector<CharacterSpec>& Characters() {
   static const std::vector<CharacterSpec> specs = [] {
     std::vector<CharacterSpec> v;
     const char* keys[] = {"ren", "sho", "tai", "yuu", "mei", "aki"};
-    const char* colors[] = {"#ff6f81", "#8e9ff7", "#52d231", "#ce86fb", "#ffa800", "#ff73d3"};
+    // Each brother's colour (his clothes, his eyes) and a natural hair colour.
+    const char* colors[] = {"#f46f7f", "#7e97ee", "#58c25c", "#b48cf0", "#ffad33", "#f47cc4"};
+    const char* hairs[] = {"#5a3a34", "#2d3350", "#7a4a2a", "#4d3f63", "#c9874a", "#3a2f3a"};
+    const char* names[] = {"レン丸", "ショウ丸", "タイ丸", "ユウ丸", "メイ丸", "アキ丸"};
     for (int i = 0; i < 6; ++i) {
-      Rgba c = Rgba::Hex(colors[i]);
-      v.push_back({"chara0" + std::to_string(i + 1), keys[i], i + 1, c, c.Scaled(0.55f), i});
+      v.push_back({"chara0" + std::to_string(i + 1), keys[i], i + 1, Rgba::Hex(colors[i]),
+                   Rgba::Hex(hairs[i]), i, names[i]});
     }
-    v.push_back({"charaSub_01", "hana", 7, Rgba::Hex("#f4a6c0"), Rgba::Hex("#6d4c41"), 6});
-    v.push_back({"charaSub_02", "goro", 8, Rgba::Hex("#8d6e63"), Rgba::Hex("#424242"), 7});
+    v.push_back({"charaSub_01", "hana", 7, Rgba::Hex("#f4a6c0"), Rgba::Hex("#6d4c41"), 6, "ハナ"});
+    v.push_back(
+        {"charaSub_02", "goro", 8, Rgba::Hex("#8d6e63"), Rgba::Hex("#424242"), 7, "ゴロー"});
     return v;
   }();
   return specs;
@@ -425,23 +294,7 @@ plat::Result<void> WriteCharacter(const CharacterSpec& s, const std::string& roo
   fs::create_directories(dir, ec);
   if (ec) return plat::Fail(dir + ": " + ec.message());
 
-  std::vector<Part> parts;
-  parts.push_back({"leg", Leg()});
-  parts.push_back({"torso", Torso(s)});
-  parts.push_back({"arm", Arm(s)});
-  parts.push_back({"head", Head()});
-  parts.push_back({"hair", Hair(s)});
-  for (size_t i = 0, n = parts.size(); i < n; ++i) {
-    Canvas dark = parts[i].canvas;
-    dark.Shade(0.55f);
-    parts.push_back({parts[i].name + "_dark", std::move(dark)});
-  }
-  for (const char* e : kEyeShapes) parts.push_back({e, Eyes(e)});
-  for (const char* m : {"mouth_smile", "mouth_open", "mouth_flat", "mouth_frown", "mouth_o"})
-    parts.push_back({m, Mouth(m)});
-  parts.push_back({"cheek", Cheek()});
-  parts.push_back({"sweat", Sweat()});
-  for (const auto& p : parts) {
+  for (const auto& p : Parts(s)) {
     if (auto r = p.canvas.Save(dir + p.name + ".png"); !r) return r;
   }
   if (auto r = WriteText(dir + s.id + ".json", SkeletonJson(s).dump(1) + "\n"); !r) return r;
@@ -458,6 +311,70 @@ plat::Result<void> WriteCharacter(const CharacterSpec& s, const std::string& roo
   for (const auto& n : names) {
     if (auto r = WriteText(tdir + n + ".json", CharacterTemplate(s, n)); !r) return r;
   }
+  return {};
+}
+
+namespace {
+struct Figure {
+  std::map<std::string, plat::skel::RgbaImage> pictures;
+  std::shared_ptr<const plat::skel::SkeletonData> data;
+};
+
+plat::Result<const Figure*> FigureOf(const CharacterSpec& s) {
+  // Pictures drawn side by side share the figures; each is made once, under the lock.
+  static std::mutex lock;
+  static std::map<std::string, Figure> figures;
+  std::lock_guard guard(lock);
+  if (auto it = figures.find(s.id); it != figures.end()) return &it->second;
+  Figure f;
+  for (auto& p : Parts(s)) f.pictures[p.name] = std::move(p.canvas.Image());
+  auto data = plat::skel::ParseSkeleton(SkeletonJson(s).dump(), s.id);
+  if (!data) return plat::Fail(data.error());
+  f.data = *data;
+  return &figures.emplace(s.id, std::move(f)).first->second;
+}
+}  // namespace
+
+plat::Result<void> DrawFigure(const CharacterSpec& s, Canvas& target, float x, float ground,
+                              float scale, const Expression& e, bool mirror) {
+  auto figure = FigureOf(s);
+  if (!figure) return plat::Fail(figure.error());
+  plat::skel::SkeletonAnimation a((*figure)->data);
+  auto& st = a.State();
+  auto set = [&](int track, const std::string& name, plat::skel::Playback p) -> plat::Result<void> {
+    auto r = st.SetAnimation(track, s.id + name, p, 0.0f);
+    if (!r) return plat::Fail(r.error());
+    return {};
+  };
+  using plat::skel::Playback;
+  if (auto r = set(1, "_all_" + e.motion, Playback::Loop); !r) return r;
+  if (auto r = set(2, "_eye_" + std::to_string(e.eye), Playback::Once); !r) return r;
+  if (auto r = set(3, "_mouth_" + std::to_string(e.mouth), Playback::Once); !r) return r;
+  if (auto r = set(4, "_pose_" + std::to_string(e.pose), Playback::Loop); !r) return r;
+  if (e.sweat) {
+    if (auto r = set(5, "_sweat", Playback::Once); !r) return r;
+  }
+  if (!e.skin.empty()) {
+    if (auto r = a.GetSkeleton().SetSkin(s.id + "_" + e.skin); !r) return plat::Fail(r.error());
+  }
+  a.Update(e.time);
+  // Drawn twice the size on a layer of its own and halved: small figures stay smooth.
+  const float k = scale * 2;
+  const int w = static_cast<int>(760 * k) + 4, h = static_cast<int>(1140 * k) + 4;
+  Canvas layer(w, h);
+  plat::skel::DrawOptions opt;
+  opt.view = plat::skel::Affine::Translate(w / 2.0f, h - 40 * k) *
+             plat::skel::Affine::Scale(mirror ? -k : k, k);
+  plat::skel::DrawPose(
+      a.CurrentPose(),
+      [&](const std::string& path) -> const plat::skel::RgbaImage* {
+        auto it = (*figure)->pictures.find(path.substr(path.find_last_of('/') + 1));
+        return it == (*figure)->pictures.end() ? nullptr : &it->second;
+      },
+      layer.Image(), opt);
+  Canvas half = layer.Halved();
+  target.Composite(half, static_cast<int>(std::lround(x - half.Width() / 2.0f)),
+                   static_cast<int>(std::lround(ground - half.Height() + 20 * scale)));
   return {};
 }
 

@@ -25,6 +25,7 @@ DevServer::~DevServer() {
 void DevServer::AddStandardModules() {
   AddModule(MakeResourcesModule());
   AddModule(MakeMasterModule());
+  AddModule(MakeMigrationModule(options_.storage_info));
 }
 
 void DevServer::AddModule(std::unique_ptr<Module> module) {

@@ -34,7 +34,8 @@ class DevServer {
   struct Options {
     std::string content_dir;
     std::string state_dir;
-    int port = 0;  // 0 = any free port
+    int port = 0;                   // 0 = any free port
+    std::string storage_info = {};  // the S3 peer's info file, for the identity endpoint
   };
 
   explicit DevServer(Options options);
@@ -64,5 +65,8 @@ class DevServer {
 
 // The content server: resource versions under "/resources/prd/<version>/<platform>/<file>".
 std::unique_ptr<Module> MakeResourcesModule();
+// The migration API ("/api/v2/appData…", pairs kept in <state>/migration.json) and the identity
+// endpoint ("/api/v1/identity/credentials", the S3 peer's credentials from its info file).
+std::unique_ptr<Module> MakeMigrationModule(std::string storage_info_file);
 
 }  // namespace Lark::devserver

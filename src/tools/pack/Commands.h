@@ -7,9 +7,21 @@
 
 namespace Lark::pack {
 
+// What `lark-pack COMMAND --help` says of an option, and how lark-pack checks the arguments
+// before the command sees them (an unknown option or a missing value is named, exit 2).
+struct CommandOption {
+  const char* name;   // "--out"
+  const char* value;  // "DIR", or "" for a flag
+  const char* help;
+};
+
 struct Command {
   const char* name;
-  const char* usage;
+  const char* usage;    // the arguments after the name
+  const char* summary;  // what the command makes
+  std::vector<CommandOption> options;
+  const char* positional;  // "OUT", or nullptr when it takes none
+  const char* positional_help;
   int (*run)(const std::vector<std::string>& args);
 };
 
@@ -23,7 +35,8 @@ int ArtCommand(const std::vector<std::string>& args);
 int MasterCommand(const std::vector<std::string>& args);
 // `bundles ...`: resource folders to scrambled bundles and their manifests.
 int RunBundles(const std::vector<std::string>& args);
-// `sounds OUTDIR`: placeholder sounds for every BGM and SE name, as WAVE files.
+// `sounds OUTDIR [--scenario DIR]`: placeholder sounds for every BGM and SE name, and a voice for
+// every voice name of the scenario set, as WAVE files.
 int Sounds(const std::vector<std::string>& args);
 
 // `lint SCENARIO_DIR [--resources DIR]... [--list-assets]`: checks a scenario set before it

@@ -1,20 +1,42 @@
 #include "tools/vndemo/VnDemo.h"
 
+#include <cctype>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Behaviour.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
+#include "platform/vn/Scenario.h"
 #include "platform/vn/ScenarioEngine.h"
+#include "platform/vn/SheetWatcher.h"
 #include "platform/vn/StoryView.h"
+#include "tools/vnlint/GameCommands.h"
+#include "tools/vnlint/Lint.h"
+#include "tools/vnlint/Motions.h"
 
 namespace Lark::vndemo {
 
 namespace {
+
+using plat::ui::Node;
+
+constexpr const char* kScene = "VnDemo";
+// How often the writer's folder is looked at, in real seconds.
+constexpr double kWatchInterval = 0.4;
+// Findings listed in the window; the rest are counted.
+constexpr size_t kListed = 12;
+
+void Report(const plat::Result<void>& r) {
+  if (!r) plat::log::Error(r.error());
+}
 
 // Holds the scenario for some seconds, as the game's title card and popups do.
 class HoldFor final : public plat::vn::Command {
@@ -31,20 +53,126 @@ class HoldFor final : public plat::vn::Command {
   double until_ = 0;
 };
 
+class Nothing final : public plat::vn::Command {
+ public:
+  void Execute(plat::vn::ScenarioEngine&) override {}
+};
+
+// Plays a motion on the animated character the row names, by the game's animation names:
+// the layer's track, once (a pose loops), a skin for Skin.
+class Motion final : public plat::vn::Command {
+ public:
+  Motion(std::string key, std::string layer, std::string motion)
+      : key_(std::move(key)), layer_(std::move(layer)), motion_(std::move(motion)) {}
+  void Execute(plat::vn::ScenarioEngine& e) override {
+    auto* view = dynamic_cast<plat::vn::StoryView*>(&e.View());
+    Node* node = view ? view->CharacterNode(key_) : nullptr;
+    std::vector<plat::skel::SkeletonGraphic*> graphics;
+    if (node) node->GetInChildren(graphics);
+    if (graphics.empty() || !graphics.front()->Animation()) {
+      plat::log::Warn(Where().sheet + ":" + std::to_string(Where().line) + ": CharaMotion on '" +
+                      key_ + "', who is not shown as an animated character");
+      return;
+    }
+    auto* anim = graphics.front()->Animation();
+    // The game falls back on the eldest brother's animations for a key it does not know.
+    std::string id = pack::CharacterAssetId(key_);
+    if (id.empty()) id = "chara01";
+    using plat::skel::Playback;
+    if (layer_ == "Skin") {
+      Report(anim->GetSkeleton().SetSkin(motion_ == "default" ? "default" : id + "_" + motion_));
+      return;
+    }
+    if (layer_ == "Sweat") {
+      bool show = motion_ == "1" || motion_ == "sweat";
+      Report(anim->State().SetAnimation(5, id + (show ? "_sweat" : "_sweatOff"), Playback::Once,
+                                        0.0f));
+      return;
+    }
+    static const std::map<std::string, int> tracks = {
+        {"All", 1}, {"Eye", 2}, {"Mouth", 3}, {"Pose", 4}};
+    auto it = tracks.find(layer_);
+    if (it == tracks.end()) return;
+    std::string lower = layer_;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool instant = layer_ == "Eye" || layer_ == "Mouth";
+    Report(anim->State().SetAnimation(it->second, id + "_" + lower + "_" + motion_,
+                                      layer_ == "Pose" ? Playback::Loop : Playback::Once,
+                                      instant ? std::optional<float>(0.0f) : std::nullopt));
+  }
+
+ private:
+  std::string key_, layer_, motion_;
+};
+
+// The cut-in picture over the story, as the game's interface shows it.
+class CutinCommand final : public plat::vn::Command {
+ public:
+  CutinCommand(bool show, std::string picture) : show_(show), picture_(std::move(picture)) {}
+  void Execute(plat::vn::ScenarioEngine& e) override {
+    auto* view = dynamic_cast<plat::vn::StoryView*>(&e.View());
+    if (!view) return;
+    Node& root = view->GetNode();
+    Node* cutin = root.Find("cutin");
+    if (!cutin) {
+      cutin = &root.CreateChild("cutin");
+      cutin->Transform().size = {700, 420};
+      cutin->Add<plat::ui::Image>().raycast_target = false;
+      cutin->Get<plat::ui::Image>()->preserve_aspect = true;
+    }
+    cutin->SetAsLastSibling();
+    cutin->Get<plat::ui::Image>()->sprite = picture_;
+    cutin->SetActive(show_ && !picture_.empty());
+  }
+
+ private:
+  bool show_;
+  std::string picture_;
+};
+
 std::unique_ptr<plat::vn::Command> StandIn(plat::vn::RowReader& row) {
   const std::string& id = row.Id();
   if (id == "ShowTitle") return std::make_unique<HoldFor>(3.2);
   if (id == "ChangeName" || id == "SelectChara") return std::make_unique<HoldFor>(0.5);
-  if (id == "AddPoint" || id == "CharaMotion" || id == "Cutin") {
-    return std::make_unique<HoldFor>(0);
+  if (id == "CharaMotion") {
+    return std::make_unique<Motion>(row.Text(1), row.Text(2), row.Text(3));
   }
+  if (id == "Cutin") {
+    return std::make_unique<CutinCommand>(
+        row.Bool(1), pack::CutinPicture(row.Asset(2, plat::res::AssetType::Image, false)));
+  }
+  if (id == "AddPoint") return std::make_unique<Nothing>();
   return nullptr;
 }
+
+// A character whose picture is a character template is drawn as that animated character.
+bool BuildCharacter(Node& node, const plat::vn::CharacterShow& show) {
+  const auto& bytes = show.image.bytes;
+  if (!bytes || bytes->empty() || (*bytes)[0] != '{') return false;
+  for (const auto& old : node.Children()) Node::Destroy(old.get());
+  auto made = plat::ui::Templates::Instantiate(show.image.path, node);
+  if (!made) {
+    plat::log::Error(made.error());
+    return false;
+  }
+  // The skeleton stands on the bottom of the character's box.
+  auto& t = (*made)->Transform();
+  t.anchor_min = t.anchor_max = {0.5f, 1.0f};
+  t.position = {0, 0};
+  return true;
+}
+
+// What survives the scene being rebuilt on a reload.
+struct Desk {
+  Options options;
+  std::string replay;  // the label to play when the scene is built
+  std::unique_ptr<plat::vn::SheetWatcher> watcher;
+};
 
 // Owns the scenario engine for as long as the scene lives.
 class Director final : public plat::ui::Behaviour {
  public:
-  Director(std::string dir, std::string label) : dir_(std::move(dir)), label_(std::move(label)) {}
+  explicit Director(std::shared_ptr<Desk> desk) : desk_(std::move(desk)) {}
   const char* TypeName() const override { return "VnDemoDirector"; }
   ~Director() override { engine_.reset(); }
 
@@ -54,44 +182,163 @@ class Director final : public plat::ui::Behaviour {
     if (!view || !engine) return;
     engine_ = std::make_unique<plat::vn::ScenarioEngine>(*engine, *view, sound_);
     view->Attach(*engine_);
-    auto scenarios = std::make_shared<plat::res::FolderSource>(dir_);
+    view->SetCharacterBuilder(&BuildCharacter);
+    auto scenarios = std::make_shared<plat::res::FolderSource>(desk_->options.scenario_dir);
     auto& h = engine_->GetHooks();
     h.load = [scenarios](const std::string& path, plat::res::AssetType type) {
       if (path.rfind("scenario/", 0) == 0) return scenarios->Read(path.substr(9), type);
-      // Pictures and sounds come from the resources when they exist; a missing one is only a
-      // grey placeholder here, but said, so holes in the content show.
-      auto found = plat::res::Load(path, type);
+      // A character may be a picture or a character template.
+      auto found = plat::res::Load(
+          path, type == plat::res::AssetType::Image ? plat::res::AssetType::Any : type);
       if (found) return found;
+      // A missing one is only a grey placeholder here, but said, so holes in the content show.
       plat::log::Warn("asset '" + path + "' could not be loaded; playing on without it");
       return std::optional<plat::res::Bytes>(plat::res::Bytes{});
     };
     h.on_error = [](const plat::vn::Diagnostic& d) { plat::log::Error(d.ToString()); };
     engine_->AddCustomCommandFactory(&StandIn);
     engine_->SetMessageSpeed(0.5f);
-    if (engine_->Load("scenario/index.tsv")) (void)engine_->JumpToLabel(label_);
+    if (desk_->options.watch) {
+      if (!desk_->watcher) {
+        desk_->watcher = std::make_unique<plat::vn::SheetWatcher>(desk_->options.scenario_dir);
+      }
+      if (!LintedClean()) return;
+    }
+    if (engine_->Load("scenario/index.tsv")) {
+      // The label being read when the writer saved, unless the save removed it.
+      (void)engine_->JumpToLabel(engine_->HasLabel(desk_->replay) ? desk_->replay
+                                                                  : desk_->options.label);
+    }
+  }
+
+  void Update() override {
+    if (!engine_) return;
+    if (!engine_->CurrentLabel().empty()) desk_->replay = engine_->CurrentLabel();
+    if (Node* end = GetNode().Find("storyEnd")) end->SetActive(engine_->IsEndScenario());
+    if (!desk_->watcher) return;
+    since_look_ += GetEngine()->UnscaledDeltaTime();
+    if (since_look_ < kWatchInterval) return;
+    since_look_ = 0;
+    // An editor may save in steps: reload once the folder has stayed still for a look.
+    if (desk_->watcher->Changed()) {
+      changed_ = true;
+      return;
+    }
+    if (!changed_) return;
+    changed_ = false;
+    if (!LintedClean()) return;
+    GetNode().GetWorld()->Scenes().Load(kScene);
   }
 
  private:
-  std::string dir_, label_;
+  // Lints the writer's set; shows the findings in the window. False when it has problems.
+  bool LintedClean() {
+    pack::LintOptions o;
+    o.scenario_dir = desk_->options.scenario_dir;
+    o.resource_dirs = desk_->options.resource_dirs;
+    o.measurer = GetNode().GetWorld() ? GetNode().GetWorld()->Measurer() : nullptr;
+    pack::LintReport report = pack::LintScenarioSet(o);
+    ShowFindings(report);
+    return report.problems.empty();
+  }
+
+  void ShowFindings(const pack::LintReport& report) {
+    Node* panel = GetNode().Find("lintReport");
+    if (report.problems.empty() && report.warnings.empty()) {
+      if (panel) panel->SetActive(false);
+      return;
+    }
+    if (!panel) {
+      panel = &GetNode().CreateChild("lintReport");
+      auto& t = panel->Transform();
+      t.anchor_min = {0, 0};
+      t.anchor_max = {1, 0};
+      t.pivot = {0.5f, 0};
+      t.position = {0, 110};
+      t.size = {-40, 600};
+      panel->Add<plat::ui::Image>().color = plat::ui::Color::Rgba(40, 10, 16, 230);
+      Node& text = panel->CreateChild("lintText");
+      text.Transform().anchor_min = {0, 0};
+      text.Transform().anchor_max = {1, 1};
+      text.Transform().size = {-32, -32};
+      auto& label = text.Add<plat::ui::Text>();
+      label.font_size = 20;
+      label.line_spacing = 1.25f;
+    }
+    panel->SetActive(true);
+    panel->SetAsLastSibling();
+    std::string text =
+        report.problems.empty()
+            ? "Reloaded with " + std::to_string(report.warnings.size()) + " warnings:\n"
+            : "Not reloaded: " + std::to_string(report.problems.size()) +
+                  " problems (save the sheet again once they are fixed)\n";
+    size_t listed = 0;
+    for (const auto* list : {&report.problems, &report.warnings}) {
+      for (const auto& d : *list) {
+        if (listed++ < kListed) text += "\n" + d.ToString();
+      }
+    }
+    if (listed > kListed) text += "\n… and " + std::to_string(listed - kListed) + " more";
+    panel->Find("lintText")->Get<plat::ui::Text>()->text = text;
+  }
+
+  std::shared_ptr<Desk> desk_;
   plat::vn::SilentSound sound_;
   std::unique_ptr<plat::vn::ScenarioEngine> engine_;
+  double since_look_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace
 
-void Register(plat::ui::World& world, std::string scenario_dir, std::string label) {
+void Register(plat::ui::World& world, Options options) {
   plat::vn::StoryView::Register();
-  world.Scenes().Register("VnDemo", [dir = std::move(scenario_dir), label = std::move(label)] {
+  plat::skel::RegisterSkeletonComponents();
+  auto desk = std::make_shared<Desk>();
+  desk->replay = options.label;
+  desk->options = std::move(options);
+  world.Scenes().Register(kScene, [desk] {
     auto built = plat::ui::Templates::Build(plat::vn::StoryView::kTemplate);
     if (!built) {
       plat::log::Error(built.error());
-      return std::unique_ptr<plat::ui::Node>();
+      return std::unique_ptr<Node>();
     }
-    std::unique_ptr<plat::ui::Node> root = std::move(built.value());
-    root->SetName("VnDemo");
-    root->AddComponent(std::make_unique<Director>(dir, label));
+    std::unique_ptr<Node> root = std::move(built.value());
+    root->SetName(kScene);
+    Node& end = root->CreateChild("storyEnd");
+    end.Transform().size = {400, 80};
+    end.Transform().position = {0, -200};
+    end.Add<plat::ui::Image>().color = plat::ui::Color::Rgba(30, 26, 40, 220);
+    auto& label = end.CreateChild("label").Add<plat::ui::Text>();
+    label.GetNode().Transform().anchor_min = {0, 0};
+    label.GetNode().Transform().anchor_max = {1, 1};
+    label.text = "おわり";
+    label.font_size = 32;
+    label.align = plat::ui::TextAlign::MiddleCenter;
+    end.SetActive(false);
+    root->AddComponent(std::make_unique<Director>(desk));
     return root;
   });
+}
+
+plat::Result<std::vector<std::string>> Labels(const std::string& scenario_dir) {
+  plat::res::FolderSource folder(scenario_dir);
+  std::vector<plat::vn::Diagnostic> problems;
+  auto set = plat::vn::ReadScenarioSet(
+      "index.tsv",
+      [&folder](const std::string& path) -> std::optional<std::string> {
+        auto bytes = folder.Read(path, plat::res::AssetType::Text);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+      },
+      problems);
+  auto loaded = plat::vn::LoadScenario(set, {&StandIn});
+  problems.insert(problems.end(), loaded.problems.begin(), loaded.problems.end());
+  if (!problems.empty() || !loaded.scenario) {
+    return plat::Fail("the scenario set in " + scenario_dir + " does not load: " +
+                      (problems.empty() ? std::string("no sheets") : problems.front().ToString()));
+  }
+  return loaded.scenario->label_names;
 }
 
 }  // namespace Lark::vndemo

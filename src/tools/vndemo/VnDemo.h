@@ -1,15 +1,33 @@
 // Plays a label of the sample scenario in the story views, before the game's story scene exists:
 // `lark --story prologue`. The game's own commands are stood in for (they hold as the game's
-// would, and show nothing of their own).
+// would; CharaMotion plays the motion on the animated brother; the rest show nothing).
+//
+// With `watch`, it is the writer's desk: a saved sheet reloads the set and replays the label
+// being read from its start; a set with lint problems keeps playing as it was and lists them
+// in the window until they are fixed.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/ui/Forward.h"
 
 namespace Lark::vndemo {
 
-// Registers the scene "VnDemo", which plays `label` from the scenario set in `scenario_dir`.
-void Register(plat::ui::World& world, std::string scenario_dir, std::string label);
+struct Options {
+  std::string scenario_dir;  // holds index.tsv
+  std::string label;         // where playing starts
+  bool watch = false;
+  // Where pictures, skeletons and the story view come from, for the lint on reload.
+  std::vector<std::string> resource_dirs;
+};
+
+// Registers the scene "VnDemo". At the end of the scenario the node "storyEnd" shows.
+void Register(plat::ui::World& world, Options options);
+
+// The labels of the scenario set in `scenario_dir`, in the order its sheets give them; fails
+// when the set does not load.
+plat::Result<std::vector<std::string>> Labels(const std::string& scenario_dir);
 
 }  // namespace Lark::vndemo

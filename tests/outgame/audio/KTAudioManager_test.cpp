@@ -197,6 +197,7 @@ TEST_F(AudioTest, PopupSoundReportsEveryChangeAndTheApply) {
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(applied[0], (Lark::SoundSetting{0.2f, 0.9f, 0.6f}));
   applied.clear();
+  while (p->IsOpening()) Frames(1);  // it takes taps once it has opened
   p->GetNode().FindDeep("applyButton")->Get<plat::ui::Button>()->Press();
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(applied[0], (Lark::SoundSetting{0.2f, 0.9f, 0.6f}));

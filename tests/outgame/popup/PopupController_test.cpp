@@ -44,6 +44,12 @@ class PopupTest : public Lark::test::OutgameFixture {
   }
   // Long enough for the close animation and the blur's fade.
   void Settle() { Run(1.0); }
+  // Waits for the opening animation, after which the popup takes taps and the back key.
+  template <typename T>
+  T* Opened(T* p) {
+    for (int i = 0; p && p->IsOpening() && i < 120; ++i) Frames(1);
+    return p;
+  }
   std::function<void()> Log(std::string what) {
     return [this, what] { log_.push_back(what); };
   }
@@ -149,7 +155,7 @@ class CancelTypeTest : public PopupTest, public ::testing::WithParamInterface<Ca
 
 TEST_P(CancelTypeTest, BackKey) {
   const CancelCase& c = GetParam();
-  auto* p = pc_->Create<CommonSPopup>();
+  auto* p = Opened(pc_->Create<CommonSPopup>());
   ASSERT_TRUE(p);
   p->Init(PopButtonType::YesNoButton, "t", "c", "");
   p->SetCallback(PopButtonType::YesNoButton, Log("yes"), Log("no"));
@@ -172,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, DisableCancelIgnoresTheBackKey) {
-  auto* p = pc_->Create<CommonPopup>();
+  auto* p = Opened(pc_->Create<CommonPopup>());
   p->DisableCancel();
   world_->BackKey();
   Settle();
@@ -180,7 +186,7 @@ TEST_F(PopupTest, DisableCancelIgnoresTheBackKey) {
 }
 
 TEST_F(PopupTest, IsDisableHideKeepsThePopupOpen) {
-  auto* p = pc_->Create<CommonPopup>({}, Log("hidden"));
+  auto* p = Opened(pc_->Create<CommonPopup>({}, Log("hidden")));
   p->IsDisableHide = true;
   p->CloseButton()->Press();
   world_->BackKey();
@@ -214,7 +220,7 @@ TEST_F(PopupTest, ButtonLayouts) {
 TEST_F(PopupTest, AnswersRunAfterTheHide) {
   for (PopButtonType type : {PopButtonType::SingleButton, PopButtonType::YesNoButton}) {
     log_.clear();
-    auto* p = pc_->Create<CommonSPopup>();
+    auto* p = Opened(pc_->Create<CommonSPopup>());
     p->Init(type, "t", "c", "OK");
     p->OnHidden().AddListener([this](PopupBase& hidden) {
       log_.push_back(hidden.IsClosing() ? "hidden, closing" : "hidden");
@@ -230,7 +236,7 @@ TEST_F(PopupTest, AnswersRunAfterTheHide) {
 }
 
 TEST_F(PopupTest, AClosingPopupAnswersOnce) {
-  auto* p = pc_->Create<CommonSPopup>();
+  auto* p = Opened(pc_->Create<CommonSPopup>());
   p->Init(PopButtonType::YesNoButton, "t", "c", "");
   p->SetCallback(PopButtonType::YesNoButton, Log("yes"), Log("no"));
   p->SetCancelType(PopupCancelType::Custom);
@@ -240,6 +246,30 @@ TEST_F(PopupTest, AClosingPopupAnswersOnce) {
   p->YesButton()->Press();  // a second tap during the close animation
   world_->BackKey();        // and the back key
   Settle();
+  EXPECT_EQ(log_, (std::vector<std::string>{"yes"}));
+}
+
+// Quick taps while a popup is still opening would answer it before it could be read.
+TEST_F(PopupTest, TakesNoTapNorBackKeyUntilItHasOpened) {
+  auto* p = pc_->Create<CommonSPopup>();
+  p->Init(PopButtonType::YesNoButton, "t", "c", "");
+  p->SetCallback(PopButtonType::YesNoButton, Log("yes"), Log("no"));
+  p->SetCancelType(PopupCancelType::Custom);
+  p->CancelButton = p->NoButton();
+  Frames(3);
+  ASSERT_TRUE(p->IsOpening());
+  world_->Layout();
+  const plat::ui::Vec2 yes = p->YesButton()->GetNode().WorldRect().Center();
+  world_->PointerDown(yes);
+  Frames(1);
+  world_->PointerUp(yes);
+  p->YesButton()->Press();
+  world_->BackKey();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_FALSE(p->IsClosing());
+  Run(0.5);
+  EXPECT_FALSE(p->IsOpening());
+  p->YesButton()->Press();
   EXPECT_EQ(log_, (std::vector<std::string>{"yes"}));
 }
 

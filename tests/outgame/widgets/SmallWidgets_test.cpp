@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/Device.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/World.h"
 #include "support/OutgameFixture.h"
+#include "support/TestDevice.h"
 
 namespace Lark::test {
 namespace {
@@ -45,6 +48,49 @@ TEST_F(SmallWidgetsTest, CustomSliderClampsItsRate) {
     EXPECT_FLOAT_EQ(bar->Transform().size.x, width);
     EXPECT_FLOAT_EQ(bar->Transform().size.y, 20);
   }
+}
+
+// The device says where its screen is safe; the desktop says its whole window is.
+class ScreenTest : public OutgameFixture {
+ protected:
+  TestDevice& Device() {
+    if (!device_) {
+      auto d = std::make_unique<TestDevice>("/nonexistent");
+      device_ = d.get();
+      engine_->Install<plat::os::Device>(std::move(d));
+    }
+    return *device_;
+  }
+
+ private:
+  TestDevice* device_ = nullptr;
+};
+
+TEST_F(ScreenTest, SafeAreaBoundsKeepsOutOfTheNotchAndTheHomeBar) {
+  Device().screen = {1000, 2000, 0, 200, 1000, 1720};
+  auto& v = AddView(R"({"name": "safe", "rect": {"anchor": "stretch"},
+                        "components": [{"type": "SafeAreaBounds"}]})");
+  EXPECT_FLOAT_EQ(v.Transform().anchor_min.y, 0.075f) << "(200 - 50) / 2000";
+  EXPECT_FLOAT_EQ(v.Transform().anchor_max.y, 0.96f) << "1920 / 2000";
+}
+
+TEST_F(ScreenTest, WideScreenResizeWidensTheWorldOnATabletWhileItLives) {
+  Device().screen = {1536, 2048, 0, 0, 1536, 2048};
+  world_->FitToOutput({1536, 2048});
+  EXPECT_FLOAT_EQ(world_->ScreenSize().y, 1000) << "matching the width, 750 wide";
+  auto& v = AddView(R"({"name": "wide", "rect": {"anchor": "stretch"},
+                        "components": [{"type": "WideScreenResize"}]})");
+  EXPECT_FLOAT_EQ(v.Get<Lark::WideScreenResize>()->MatchWidthOrHeight(), 1);
+  EXPECT_FLOAT_EQ(world_->ScreenSize().y, 1334);
+  EXPECT_NEAR(world_->ScreenSize().x, 1000.5f, 0.1f);
+  Node::Destroy(&v);
+  Frames(1);
+  EXPECT_FLOAT_EQ(world_->ScreenSize().y, 1000);
+
+  Device().screen = {1080, 1920, 0, 0, 1080, 1920};  // 9:16: nothing changes
+  auto& phone = AddView(R"({"name": "wide", "rect": {"anchor": "stretch"},
+                            "components": [{"type": "WideScreenResize"}]})");
+  EXPECT_FLOAT_EQ(phone.Get<Lark::WideScreenResize>()->MatchWidthOrHeight(), 0);
 }
 
 }  // namespace

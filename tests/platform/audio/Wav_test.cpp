@@ -9,12 +9,19 @@ using plat::audio::ParseWav;
 
 TEST(Wav, EncodedFilesParseBackWithTheirLength) {
   std::vector<int16_t> samples(22050 * 2, 100);  // one second of stereo
-  auto wav = plat::audio::EncodeWav16(samples, 2, 22050);
-  auto info = ParseWav(wav);
-  ASSERT_TRUE(info) << info.error();
-  EXPECT_EQ(info->channels, 2);
-  EXPECT_EQ(info->sample_rate, 22050);
-  EXPECT_DOUBLE_EQ(info->Seconds(), 1.0);
+  for (int bits : {16, 8}) {
+    auto wav = bits == 16 ? plat::audio::EncodeWav16(samples, 2, 22050)
+                          : plat::audio::EncodeWav8(samples, 2, 22050);
+    auto info = ParseWav(wav);
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->channels, 2);
+    EXPECT_EQ(info->sample_rate, 22050);
+    EXPECT_EQ(info->bits_per_sample, bits);
+    EXPECT_DOUBLE_EQ(info->Seconds(), 1.0);
+  }
+  // Eight-bit samples are unsigned around 128.
+  auto low = plat::audio::EncodeWav8({-32768, 0, 32767}, 1, 8000);
+  EXPECT_EQ(std::vector<uint8_t>(low.end() - 3, low.end()), (std::vector<uint8_t>{0, 128, 255}));
 }
 
 TEST(Wav, BadFilesAreRefused) {

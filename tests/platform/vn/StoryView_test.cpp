@@ -132,10 +132,10 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
   vn->SetMessageSpeed(0.5f);
   ASSERT_TRUE(vn->JumpToLabel("prologue"));
   ASSERT_TRUE(vn->TrySetParameter("player_first_name", Value::Text("蒼")).value());
-  ASSERT_EQ(Run("wait-for-text 春の駅前。見上げた空は、やけに青かった。 3\n"
+  ASSERT_EQ(Run("wait-for-text 春。知らない町の駅に降りると、風に桜の花びらがまじっていた。 3\n"
                 "tap tapArea\n"  // finishes the line
                 "tap tapArea\n"  // goes on
-                "wait-for-text スマホが震える。知らない番号からの電話だ。 1\n"
+                "wait-for-text ポケットの中でスマホが震える。見たことのない番号だ。 1\n"
                 "wait 1\n"
                 "expect-visible pageMark\n"
                 "tap tapArea\n"
@@ -155,16 +155,17 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
   ASSERT_TRUE(vn->TrySetParameter("player_last_name", Value::Text("星野")).value());
   name_confirmed = true;
   ASSERT_EQ(Run("wait-for-text 星野蒼さん、ね。ありがとう。 2\n"
-                "wait 1\n"
-                "tap tapArea\n"
-                "wait 1\n"
-                "tap tapArea\n"
+                "wait 1\ntap tapArea\n"
+                "wait 1\ntap tapArea\n"
+                "wait 1\ntap tapArea\n"
+                "wait 1\ntap tapArea\n"
+                "wait 1\ntap tapArea\n"
                 "wait-for choices 1\n"
-                "tap-text 少し考えさせて\n"
-                "wait-for-text そうよね、急だものね。 2\n"
+                "tap-text 少し考えさせてください\n"
+                "wait-for-text そうよね、急な話だもの。 2\n"
                 "tap backlogButton\n"
                 "expect-visible backlog\n"
-                "expect-screen-text 春の駅前\n"
+                "expect-screen-text 春。知らない町\n"
                 "tap backlogClose\n"
                 "tap autoToggle\n"),
             0);
@@ -172,15 +173,20 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
   // The recorder's voices never end by themselves, and auto advance waits for them.
   auto voices_end = engine.OnPhase(plat::Phase::Late, [this] { sound.voice_playing = false; });
   EXPECT_EQ(vn->GetParameter("prologue_answer")->AsInt(), 1);
-  ASSERT_EQ(Run("wait-for-text ……よろしく、蒼。 20\n"
-                "wait-for-text べ、別に緊張なんかしてないからな。 20\n"),
+  ASSERT_EQ(Run("wait-for-text わっ……あ、もしかして、母さんが言ってた人？ 30\n"
+                "wait-for-text 兄貴、誰それ。 30\n"),
             0);
   EXPECT_TRUE(view->CharacterNode("ren"));
-  ASSERT_TRUE(headless->RunUntil(30, [&] { return vn->IsEndScenario(); }));
-  EXPECT_EQ(game, (std::vector<std::string>{
-                      "name popup", "confirm 少し考えさせて", "Cutin", "Cutin", "SelectChara",
-                      "motion ren Eye blink on screen", "motion ren Sweat sweat on screen",
-                      "motion ren Sweat sweatOff on screen", "end"}));
+  EXPECT_TRUE(view->CharacterNode("sho"));
+  ASSERT_TRUE(headless->RunUntil(60, [&] { return vn->IsEndScenario(); }));
+  EXPECT_EQ(game,
+            (std::vector<std::string>{
+                "name popup", "confirm 少し考えさせてください", "motion ren All Surprise on screen",
+                "motion ren Eye 3 on screen", "motion ren Sweat 1 on screen",
+                "motion ren Mouth 5 on screen", "motion ren Sweat 0 on screen",
+                "motion ren All Nod on screen", "motion ren Eye 2 on screen",
+                "motion sho Eye 5 on screen", "motion sho Mouth 4 on screen",
+                "motion ren All Shake on screen", "SelectChara", "end"}));
   headless->Frames(30);
   EXPECT_FALSE(view->CharacterNode("ren")) << "faded out and gone";
   EXPECT_EQ(sound.voices.front(), "larkStory/Sound/Voice/mother_0001");
@@ -191,20 +197,24 @@ TEST_F(StoryViewTest, ReadLinesAreSkippedWithTheSkipToggle) {
   vn->SetReadStore(&store);
   vn->SetMessageSpeed(1);
   ASSERT_TRUE(vn->JumpToLabel("prologue_top"));
-  ASSERT_EQ(Run("wait-for-text これは、六人の兄弟と過ごす一年の物語。 3\n"
+  ASSERT_EQ(Run("wait-for-text これは、朝霧家の六人兄弟と過ごす、一年の物語。 3\n"
+                "tap tapArea\n"
+                "wait-for-text 才能がある。 1\n"
                 "tap tapArea\n"
                 "wait-for choices 1\n"
-                "tap-text もっと聞く\n"
-                "wait-for-text 兄貴たちのこと、よろしくね！ 2\n"
+                "tap-text もう少し聞く\n"
+                "wait-for-text ……なんだよ、じろじろ見て。 2\n"
                 "tap tapArea\n"
-                "wait-for-text 続きはゲームの中で。 2\n"),
+                "wait-for-text べ、別にあんたのためじゃねえよ。 2\n"
+                "tap tapArea\n"
+                "wait-for-text 続きは、ゲームの中で。 2\n"),
             0);
-  ASSERT_EQ(store.keys.size(), 2u);
+  ASSERT_EQ(store.keys.size(), 4u);
   ASSERT_TRUE(vn->JumpToLabel("prologue_top"));
   ASSERT_EQ(Run("tap skipToggle\nframes 2\n"), 0);
   EXPECT_TRUE(vn->SkipRead());
   EXPECT_TRUE(vn->ChoicesShown()) << "the read line passed by itself; choices wait";
-  ASSERT_EQ(Run("tap-text もっと聞く\nframes 2\nwait-for-text 続きはゲームの中で。 1\n"), 0);
+  ASSERT_EQ(Run("tap-text もう少し聞く\nframes 2\nwait-for-text 続きは、ゲームの中で。 1\n"), 0);
 }
 
 }  // namespace

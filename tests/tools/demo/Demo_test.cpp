@@ -1,12 +1,11 @@
-// The demo scenes and the sample prologue, drawn with the game's resources as lark runs them:
-// every picture, skeleton and sound they name is found (nothing logged).
+// The demo scenes, drawn with the game's resources as lark runs them: every picture, skeleton
+// and sound they name is found (nothing logged).
 #include <gtest/gtest.h>
 
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "support/OutgameFixture.h"
 #include "tools/demo/Demo.h"
-#include "tools/vndemo/VnDemo.h"
 
 namespace Lark::test {
 namespace {
@@ -42,25 +41,6 @@ TEST_F(DemoScenesTest, DemoScenesFindEverythingTheyName) {
     EXPECT_EQ(Problems(), std::vector<std::string>{}) << scene;
     EXPECT_EQ(missing_, std::vector<std::string>{}) << scene;
   }
-}
-
-TEST_F(DemoScenesTest, ProloguePlaysWithoutMissingAssets) {
-  Lark::vndemo::Register(*world_, std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario",
-                         "prologue");
-  ASSERT_TRUE(world_->Scenes().LoadNow("VnDemo"));
-  Headless();
-  ASSERT_EQ(Script("frames 5\n"
-                   "wait-for-text 春の駅前。 5\n"
-                   "tap autoToggle\n"
-                   "wait-for choices 60\n"
-                   "tap-text 任せてください\n"
-                   "wait-for-text べ、別に緊張なんかしてないからな。 60\n"
-                   "wait 5\n"),
-            0);
-  int w = 0, h = 0;
-  Headless().Capture(&w, &h);
-  EXPECT_EQ(Problems(), std::vector<std::string>{});
-  EXPECT_EQ(missing_, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// Settings for developers, empty in a release: lark's command line sets them at start-up and the
+// scenes they concern read them. Kept in the singleton registry, so tests reset them.
+#pragma once
+
+#include <string>
+
+#include "common/SingletonRegistry.h"
+
+namespace Lark {
+
+struct DevSettings {
+  // A scenario folder on disk (`lark --watch`): the story scene watches it
+  // (plat::vn::SheetWatcher) and, when a writer saves a sheet, reloads the set and plays the
+  // label being read again from its start, showing the load problems in the window instead.
+  std::string scenario_watch_dir;
+
+  static DevSettings& Get() { return SingletonRegistry::Get().Slot<DevSettings>(); }
+};
+
+}  // namespace Lark
