@@ -7,7 +7,9 @@
 
 namespace halcyon::AssetBundleAgent {
 
-plat::Result<MD5Entries> ParseRemoteMD5Manifest(const plat::res::Bytes& plain) {
+namespace {
+
+plat::Result<MD5Entries> RemoteEntries(const plat::res::Bytes& plain) {
   auto j = nlohmann::ordered_json::parse(plain.begin(), plain.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return plat::Fail("not a JSON object");
   MD5Entries entries;
@@ -20,7 +22,7 @@ plat::Result<MD5Entries> ParseRemoteMD5Manifest(const plat::res::Bytes& plain) {
   return entries;
 }
 
-std::map<std::string, std::string> ParseLocalMD5Manifest(const plat::res::Bytes& bytes) {
+std::map<std::string, std::string> LocalHashes(const plat::res::Bytes& bytes) {
   std::map<std::string, std::string> hashes;
   auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return hashes;
@@ -30,6 +32,25 @@ std::map<std::string, std::string> ParseLocalMD5Manifest(const plat::res::Bytes&
     hashes[k] = text.substr(0, text.find(','));
   }
   return hashes;
+}
+
+}  // namespace
+
+// Every member's type is checked; the catches only keep a slip from ending the game.
+plat::Result<MD5Entries> ParseRemoteMD5Manifest(const plat::res::Bytes& plain) {
+  try {
+    return RemoteEntries(plain);
+  } catch (const nlohmann::json::exception& e) {
+    return plat::Fail(std::string("malformed: ") + e.what());
+  }
+}
+
+std::map<std::string, std::string> ParseLocalMD5Manifest(const plat::res::Bytes& bytes) {
+  try {
+    return LocalHashes(bytes);
+  } catch (const nlohmann::json::exception&) {
+    return {};
+  }
 }
 
 }  // namespace halcyon::AssetBundleAgent

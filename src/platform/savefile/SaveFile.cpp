@@ -152,6 +152,17 @@ bool Store::Exists(std::string_view text) const {
 }
 
 std::optional<std::string> Store::Read(std::string_view text, Type type) const {
+  // Every shape is checked in ReadChecked; the catch only keeps a slip from ending the game.
+  try {
+    return ReadChecked(text, type);
+  } catch (const json::exception& e) {
+    // Not the key itself: it may carry a password.
+    log::Error(std::string("a save entry is malformed: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> Store::ReadChecked(std::string_view text, Type type) const {
   auto key = ParseKey(text);
   if (!key) {
     log::Error(key.error());

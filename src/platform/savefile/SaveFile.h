@@ -62,6 +62,7 @@ class Store {
  private:
   // Values travel as JSON text between the typed calls and the file.
   std::optional<std::string> Read(std::string_view key, Type type) const;
+  std::optional<std::string> ReadChecked(std::string_view key, Type type) const;
   Result<void> Write(const std::vector<std::pair<std::string, std::string>>& keys_and_json,
                      Type type);
 
