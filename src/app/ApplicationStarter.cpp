@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/CommonLoading.h"
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
 #include "app/SceneLoader.h"
@@ -26,6 +27,7 @@
 #include "outgame/info/PopupTerms.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
@@ -33,12 +35,29 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Templates.h"
+#include "story/StoryStarter.h"
 
 namespace Lark {
 
 namespace {
 void PlayHomeBgm() {
   if (auto* am = KAM::I()) am->PlayBGM(BgmName::Home);
+}
+
+// The volumes the player saved, as the player service reads them (it does not exist before the
+// start-up): a player who muted the music does not hear it at the title.
+SoundSetting SavedSoundSetting() {
+  return {LarkStoreParam::SEVolume(), LarkStoreParam::BGMVolume(), LarkStoreParam::VoiceVolume()};
+}
+
+void ApplySavedVolumes() {
+  auto* am = KAM::I();
+  if (!am) return;
+  am->SetSettingSource(&SavedSoundSetting);
+  const SoundSetting s = SavedSoundSetting();
+  am->SetSEVolume(s.SeVolume);
+  am->SetBgmVolume(s.BgmVolume);
+  am->SetVoiceVolume(s.VoiceVolume);
 }
 }  // namespace
 
@@ -84,6 +103,7 @@ plat::Routine ApplicationStarter::Boot() {
   AssetBundleResourcesBuiltIn::I().UnloadAll(false);
   KM::I().ShouldReboot = false;
   KTUserIDManager::InitUserID();
+  OutgameScreenHolder::CurrentScreen() = OutgameScreenDef::Home;
   _state = InitState::ReadyToInit;
   if (auto* e = GetEngine()) e->SetTargetFrameRate(60);
   if (_tapToStart) _tapToStart->GetNode().SetActive(true);
@@ -100,6 +120,7 @@ plat::Routine ApplicationStarter::Boot() {
     _prologueButton->interactable = LarkStoreParam::TutorialPhase() >= ToInt(TutorialPhase::Finish);
   if (_appVersion) _appVersion->text = "Ver." + KTAppVersion::GetAppVersion();
   if (_userId) _userId->text = "ID: " + KTUserIDManager::UserID();
+  ApplySavedVolumes();
   co_await plat::Seconds(1);
 
   // 4. The terms gate.
@@ -158,10 +179,7 @@ void ApplicationStarter::AttachButtons() {
   on(_lineButton, [] { KTUtil::OpenExternalUrl(Lark::build::kLineUrl); });
   on(_prologueButton, [this] {
     StartInitialize([this] {
-      if (!SceneAvailable("Story")) {
-        ShowStatus("プロローグは準備中です");
-        return;
-      }
+      StoryStarter::SetTopPrologue();
       LarkSceneLoader::Load(SceneDef::Story);
     });
   });
@@ -201,21 +219,26 @@ void ApplicationStarter::HandOver() {
   const TutorialPhase phase =
       tutorial ? tutorial->MainPhase()
                : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);
-  const bool prologue = phase < TutorialPhase::Home;
-  const char* next = prologue ? "Story" : "Outgame";
-  if (!SceneAvailable(next)) {
-    // A scene this build does not have: the title stays, ready.
-    ShowStatus("準備完了");
-    plat::log::Info(std::string("start-up finished; the scene ") + next + " is not in this build");
+  if (phase < TutorialPhase::Home) {
+    if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
+    StoryStarter::SetTutorialPrologue();
+    LarkSceneLoader::Load(SceneDef::Story);
     return;
   }
-  if (prologue) {
-    if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
+  // A developer's scene (lark --open-scene), in the story select screen's place.
+  if (const std::string& scene = DevSettings::Get().open_scene;
+      !scene.empty() && StoryStarter::SetChapterForDevelopers(scene)) {
     LarkSceneLoader::Load(SceneDef::Story);
-  } else {
-    AssetBundleResources::I().Initialize();
-    LarkSceneLoader::Load(SceneDef::Outgame);
+    return;
   }
+  if (!LarkSceneLoader::IsInBuild(SceneDef::Outgame)) {
+    // A scene this build does not have: the title stays, ready.
+    ShowStatus("準備完了");
+    plat::log::Info("start-up finished; the outgame scene is not in this build");
+    return;
+  }
+  AssetBundleResources::I().Initialize();
+  LarkSceneLoader::Load(SceneDef::Outgame);
 }
 
 void ApplicationStarter::OnDataMigration() {
@@ -228,11 +251,6 @@ void ApplicationStarter::ShowCacheClearConfirmPopup(Callback OnCacheClearFinishe
                        AssetBundleUtil::DeleteLocalCache();
                        KTUtil::SafeCall(OnCacheClearFinished);
                      });
-}
-
-bool ApplicationStarter::SceneAvailable(const char* scene) {
-  return plat::res::Load(std::string("Scenes/") + scene, plat::res::AssetType::Template)
-      .has_value();
 }
 
 void ApplicationStarter::ShowStatus(const std::string& text) {

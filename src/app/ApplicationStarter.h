@@ -31,8 +31,6 @@ class ApplicationStarter final : public plat::ui::Behaviour {
   void AttachButtons();
   void HandOver();
   void OnDataMigration();
-  // Whether a scene's view exists in this build (scenes of later parts may not yet).
-  static bool SceneAvailable(const char* scene);
   void ShowStatus(const std::string& text);
 
   plat::ui::Node* _initScreen = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/CharaAssets.h"
 #include "app/CommonLoading.h"
 #include "app/CommonService.h"
 #include "app/KTTimeUtil.h"
@@ -19,11 +20,13 @@
 #include "migration/DataMigrationPresenter.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Device.h"
 #include "platform/ui/World.h"
+#include "story/StoryCustomUI.h"
 
 namespace Lark {
 
@@ -113,8 +116,9 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ = std::make_unique<Services>(
-      Services{std::make_unique<CommonService>(ctx.param, ctx.now), GameRules::Create(ctx)});
+  services_ =
+      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
+                                          GameRules::Create(ctx, GameCharaAssets())});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
@@ -151,10 +155,13 @@ bool KTGameManager::CachePlayerData() {
   m.PlayerStoryStateList = {};
   m.PlayerAnnounceList = {};
   m.PlayerStorySelectList = {};
+  m.PlayerStoryReadList = {};
   return dm.GetAllPlayerEntityDataList(m.PlayerStoryList, PlayerStoryEntity::TableName) &&
          dm.GetAllPlayerEntityDataList(m.PlayerStoryStateList, PlayerStoryStateEntity::TableName) &&
          dm.GetAllPlayerEntityDataList(m.PlayerAnnounceList, PlayerAnnounceEntity::TableName) &&
-         dm.GetAllPlayerEntityDataList(m.PlayerStorySelectList, PlayerStorySelectEntity::TableName);
+         dm.GetAllPlayerEntityDataList(m.PlayerStorySelectList,
+                                       PlayerStorySelectEntity::TableName) &&
+         dm.GetAllPlayerEntityDataList(m.PlayerStoryReadList, PlayerStoryReadEntity::TableName);
 }
 
 bool KTGameManager::CacheMasterData() {
@@ -338,13 +345,24 @@ void KTGameManager::ShowContactUs() {
 // Back key ---------------------------------------------------------------------------------
 
 void KTGameManager::OnBackKey() {
+  auto* holder = OutgameScreenHolder::Existing();
+  if (holder && holder->IsSceneChangeInProgress) return;
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
+    return;
+  }
+  if (auto* story = StoryCustomUI::Current()) {
+    story->OnBackKey();
     return;
   }
   if (auto* transfer = DataMigrationPresenter::Current()) {
     transfer->OnPressBackKey();
     return;
+  }
+  if (holder) {
+    if (holder->OnPressBackKey()) return;
+    // Only the home screen offers to quit; the others without a back action ignore the key.
+    if (OutgameScreenHolder::CurrentScreen() != OutgameScreenDef::Home) return;
   }
   if (isShowAndroidAppQuitPopup || CommonLoading::AnyShown()) return;
   ShowQuitPopup();

@@ -9,6 +9,7 @@
 #include "app/SceneLoader.h"
 #include "common/KTUtil.h"
 #include "data/KTDataManager.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
 
@@ -34,7 +35,7 @@ bool KTGameManager::CanVersionMasterCheck() const {
 
 bool KTGameManager::CanSyncServerData() const {
   return !IsCheckServerDataProcessing && LarkSceneLoader::CurrentScene() == SceneDef::Outgame &&
-         TutorialFinished();
+         OutgameScreenHolder::CurrentScreen() != OutgameScreenDef::Loading && TutorialFinished();
 }
 
 void KTGameManager::SyncServerTime(Callback cb) {

@@ -82,6 +82,11 @@ SceneDef LarkSceneLoader::CurrentScene() {
   return State().current;
 }
 
+bool LarkSceneLoader::IsInBuild(SceneDef scene) {
+  auto* world = plat::ui::World::Of(plat::Engine::Current());
+  return world && world->Scenes().Has(SceneName(scene));
+}
+
 std::vector<SceneDef> LarkSceneLoader::History() {
   return State().stack;
 }

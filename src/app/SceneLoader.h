@@ -27,6 +27,8 @@ class LarkSceneLoader {
   static void LoadLaunch();
   static void Pop();
   static SceneDef CurrentScene();
+  // Whether this build has the scene (scenes of features still to come may be missing).
+  static bool IsInBuild(SceneDef scene);
   // For tests: the history, oldest first.
   static std::vector<SceneDef> History();
 };

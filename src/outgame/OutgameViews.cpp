@@ -3,9 +3,15 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/chara/CharaViews.h"
+#include "outgame/home/HomeScreen.h"
+#include "outgame/menu/MenuScreen.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/LoadingScreen.h"
+#include "outgame/screen/OutgameScreenHolder.h"
+#include "outgame/screen/PlaceholderScreen.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -21,7 +27,9 @@ void RegisterOutgameViews() {
       KTAudioManager, PlaySE, PopupSound, PopupController, CommonPopup, CommonSPopup, CommonLPopup,
       ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
-      ViewRectObserveComponent, ImageToggle>();
+      ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
+      LoadingScreen, PlaceholderScreen>();
+  RegisterCharaViews();
 }
 
 }  // namespace Lark

@@ -2,14 +2,23 @@
 #include <gtest/gtest.h>
 
 #include "app/ApplicationStarter.h"
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
+#include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "game/StoryProgressService.h"
+#include "game/TutorialService.h"
+#include "outgame/audio/KTAudioManager.h"
 #include "outgame/popup/PopupController.h"
+#include "outgame/screen/OutgameScreenHolder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryStarter.h"
 #include "support/StartupFixture.h"
 
 namespace Lark::test {
@@ -106,6 +115,72 @@ TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
   // And it may ask again.
   f.World().BackKey();
   EXPECT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
+}
+
+// A player who turned the music down does not hear it at full volume after the next start.
+TEST(Boot, TheSavedVolumesApplyFromTheTitleOn) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  LarkStoreParam::SetBGMVolume(0);
+  LarkStoreParam::SetSEVolume(0.25f);
+  LarkStoreParam::SetVoiceVolume(0.75f);
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  auto* am = KAM::I();
+  ASSERT_NE(am, nullptr);
+  EXPECT_FLOAT_EQ(am->BgmVolume, 0);
+  EXPECT_FLOAT_EQ(am->BgmSource->Volume(), 0) << "the title's music";
+  EXPECT_FLOAT_EQ(am->SeVolume, 0.25f);
+  EXPECT_FLOAT_EQ(am->VoiceVolume, 0.75f);
+  EXPECT_EQ(am->Setting(), (SoundSetting{0.25f, 0, 0.75f})) << "the fade-in's source";
+}
+
+// A first start plays the prologue as part of the tutorial; once the tutorial is finished the
+// title goes home, and its prologue button plays the title's own prologue.
+TEST(Boot, AFirstStartGoesToThePrologueAndAFinishedTutorialHome) {
+  for (const bool finished : {false, true}) {
+    Lark::test::StartupFixture f;
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    if (finished) LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Finish));
+    ASSERT_TRUE(f.Press("tapToStart"));
+    ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() != "Launch"; })) << finished;
+    if (!finished) {
+      EXPECT_EQ(f.World().Scenes().Current(), "Story");
+      EXPECT_EQ(StoryStarter::SelectedChapter(), StoryStarter::PrologueLabel);
+      EXPECT_EQ(StoryStarter::NextScene(), SceneDef::Outgame);
+      EXPECT_EQ(Service::Tutorial()->MainPhase(), TutorialPhase::Prologue);
+      continue;
+    }
+    ASSERT_TRUE(f.Pump([&] { return f.Initialized(); }));
+    EXPECT_EQ(OutgameScreenHolder::CurrentScreen(), OutgameScreenDef::Home);
+
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    ASSERT_TRUE(f.Press("prologueButton"));
+    ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() == "Story"; }));
+    EXPECT_EQ(StoryStarter::SelectedChapter(), StoryStarter::PrologueTopLabel);
+    EXPECT_EQ(StoryStarter::NextScene(), SceneDef::Launch);
+  }
+}
+
+// For developers, the title opens a scene in the story select screen's place.
+TEST(Boot, ADevelopersSceneOpensAfterTheTitleOncePastThePrologue) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Home));
+  DevSettings::Get().open_scene = "2_c1_s3";
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() == "Story"; }));
+  EXPECT_EQ(StoryStarter::SelectedChapter(), "2_c1_s3");
+  auto* story = Service::StoryProgress();
+  const auto list = story->GetPlayerStoryList(2, 1, 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].SceneId, 3);
+  EXPECT_EQ(list[0].PurchaseType, ToInt(PurchaseType::StarChip));
+  EXPECT_EQ(list[0].ChapterState, ToInt(ChapterState::NowReading));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "app/SceneLoader.h"
 #include "common/Service.h"
 #include "data/KTDataManager.h"
+#include "data/LarkStoreParam.h"
 #include "data/PlayerEntities.h"
+#include "game/StoryDefs.h"
 #include "game/TutorialService.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Node.h"
@@ -21,20 +23,18 @@ namespace {
 const std::string kAst = "/api/ast";
 const std::string kVersion = "/master/prd/version.json.encrypted.zip";
 
-// Started up, on a stand-in outgame scene, with the tutorial finished.
+// Started up, on the outgame's home screen, with the tutorial finished.
 class Resume : public ::testing::Test {
  protected:
   void SetUp() override {
     f.Launch();
     ASSERT_TRUE(f.ReachTitle());
+    // A player past the tutorial: the start-up goes home, not to the prologue.
+    LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Finish));
     ASSERT_TRUE(f.Press("tapToStart"));
     ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
     ASSERT_NE(Service::Tutorial(), nullptr);
-    Service::Tutorial()->SetMainPhase(TutorialPhase::Finish);
-    f.World().Scenes().Register("Outgame",
-                                [] { return std::make_unique<plat::ui::Node>("Outgame"); });
-    LarkSceneLoader::Load(SceneDef::Outgame);
-    f.GetEngine().StepFrames(1);
+    ASSERT_TRUE(Service::Tutorial()->IsFinishTutorial());
     f.SetServerTime(static_cast<long long>(f.GetEngine().Clock().NowUtcSeconds()), false);
   }
   void PauseAndResume() {

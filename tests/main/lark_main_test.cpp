@@ -1,5 +1,5 @@
 // The real executables: lark --headless against lark-devserver, from a fresh data directory to
-// a ready start-up, then the database opened with the key.
+// the home screen, then the database opened with the key.
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -50,7 +50,7 @@ struct DevServer : DevServerProcess {
   std::string port;
 };
 
-TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
+TEST(StartupEndToEnd, NewPlayerReachesTheHomeScreen) {
   TempDir dir;
   const std::string bin = std::string(LARK_TEST_BINARY_DIR) + "/src/";
   DevServer dev(dir);
@@ -64,8 +64,27 @@ TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
                                      "wait 1\n"
                                      "expect-screen-text Ver.1.0.0\n"
                                      "expect-screen-text ID: \n"
+                                     "dump-tree\n"
                                      "tap tapToStart\n"
-                                     "wait-for-text 準備完了 60\n"
+                                     // The prologue, read with auto: the name is asked and
+                                     // shown, the first choice taken, a brother chosen.
+                                     "wait-for autoToggle 60\n"
+                                     "tap autoToggle\n"
+                                     "wait-for lastNameField 120\n"
+                                     "type lastNameField 朝霧\n"
+                                     "type firstNameField ミナ\n"
+                                     "tap singleButton\n"
+                                     "wait-for-text 朝霧ミナさん、ね。 30\n"
+                                     "wait-for option0 120\n"
+                                     "tap option0\n"
+                                     "wait-for yesButton 5\n"
+                                     "tap yesButton\n"
+                                     "wait-for-text ありがとう、ミナさん。 60\n"
+                                     "wait-for PopupLSelectChara 240\n"
+                                     "tap rightArrow\n"
+                                     "tap singleButton\n"
+                                     "wait-for toMenuButton 120\n"
+                                     "expect-visible BtnStory\n"
                                      "dump-tree\n"
                                      "quit\n";
   pid_t game = Spawn({bin + "lark", "--headless", "--data-dir", dir / "data", "--backend",
@@ -101,7 +120,7 @@ TEST(StartupEndToEnd, NewPlayerReachesAReadyStartUp) {
   sqlite3_close(db);
 }
 
-// Runs the game once over a fresh data directory through the title to a ready start-up, with
+// Runs the game once over a fresh data directory through the title to the home screen, with
 // the package at `package` (empty: the build's) and the script lines `on_title` once the logo
 // shows; the exit code, the log in "lark.log".
 int PlayTitle(const TempDir& dir, const std::string& package, const std::string& on_title = "") {
@@ -113,7 +132,7 @@ int PlayTitle(const TempDir& dir, const std::string& package, const std::string&
                                   << "wait-for Logo 5\n"
                                   << on_title << "screenshot " << (dir / "title.png") << "\n"
                                   << "tap tapToStart\n"
-                                  << "wait-for-text 準備完了 60\n"
+                                  << "wait-for Story 60\n"
                                   << "quit\n";
   // Bundle loads are logged at debug level.
   std::vector<std::string> args = {std::string(LARK_TEST_BINARY_DIR) + "/src/lark",

@@ -27,6 +27,7 @@ class DataMigrationScene : public TransferFixture {
   void SetUp() override {
     TransferFixture::SetUp();
     ASSERT_TRUE(Launch("A"));
+    before_ = LarkSceneLoader::CurrentScene();
     OpenDataMigration();
     ASSERT_TRUE(Pump([this] { return Popup("PopupConfirmation") != nullptr; }));
     presenter_ = DataMigrationPresenter::Current();
@@ -53,6 +54,7 @@ class DataMigrationScene : public TransferFixture {
   std::vector<plat::ui::Toggle*> Toggles() { return Popup("PopupFinalConfirmation")->Toggles; }
 
   DataMigrationPresenter* presenter_ = nullptr;
+  SceneDef before_ = SceneDef::Launch;  // the scene the transfer was opened from
 };
 
 TEST_F(DataMigrationScene, TheAgreementOpensOnlyAtTheBottomUnlessItFits) {
@@ -140,7 +142,7 @@ TEST_F(DataMigrationScene, TheBackKeyGoesToThePopupFirstAndIsIgnoredWhileBusy) {
   EXPECT_NE(World().Find("myIdPassText")->Get<plat::ui::Text>()->text.find(id), std::string::npos);
   // No popup left: the key leaves the scene for the one before it.
   KM::I().OnBackKey();
-  ASSERT_TRUE(Pump([] { return LarkSceneLoader::CurrentScene() == SceneDef::Launch; }));
+  ASSERT_TRUE(Pump([this] { return LarkSceneLoader::CurrentScene() == before_; }));
   EXPECT_TRUE(Pump([] { return DataMigrationPresenter::Current() == nullptr; }));
 }
 

@@ -11,11 +11,13 @@
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "lark/BuildSettings.h"
+#include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/SaveFile.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 #include "support/TitleSteps.h"
 
@@ -142,7 +144,8 @@ void StartupFixture::Launch() {
   (void)world;
   Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
-  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
+  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
+                              std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
   Lark::LoadLaunchScene(*engine_);
 }
 
@@ -167,9 +170,10 @@ bool StartupFixture::ReachTitle() {
 }
 
 bool StartupFixture::Initialized() {
-  auto* s = Find("status");
-  auto* text = s ? s->Get<plat::ui::Text>() : nullptr;
-  return text && s->ActiveInHierarchy() && text->text == "準備完了";
+  // The title hands over to the prologue (a first start) or to the outgame's screens.
+  if (World().Scenes().Current() == "Story") return true;
+  auto* holder = Lark::OutgameScreenHolder::Existing();
+  return holder && holder->Shown() && !holder->IsSceneChangeInProgress;
 }
 
 std::string StartupFixture::TopPopupText() {

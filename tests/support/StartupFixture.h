@@ -54,6 +54,7 @@ class StartupFixture {
   bool Pump(const std::function<bool()>& done, double seconds = 20);
   // The terms accepted and the title shown.
   bool ReachTitle();
+  // The start-up has finished and handed over: the outgame scene shows its first screen.
   bool Initialized();
   std::string DataDir() const { return dir_.Path() + "/data"; }
   std::string MasterKeyText() const;

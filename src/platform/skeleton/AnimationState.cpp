@@ -214,11 +214,17 @@ void AnimationState::Update(float dt) {
     Advance(*e, dt);
     CollectEvents(i, *e, from, e->time);
   }
-  // Raised after every track has moved, so a listener may change tracks safely.
+  // Raised after every track has moved, so a listener may change tracks safely. The listener
+  // may also replace or remove itself: it runs from a copy, and a removed listener hears
+  // nothing more of this update.
   if (listener_) {
     auto events = std::move(pending_);
     pending_.clear();
-    for (const auto& ev : events) listener_(ev);
+    for (const auto& ev : events) {
+      if (!listener_) break;
+      Listener running = listener_;
+      running(ev);
+    }
   }
 }
 

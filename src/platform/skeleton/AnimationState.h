@@ -62,6 +62,7 @@ class AnimationState {
   const TrackEntry* Current(int track) const;
 
   using Listener = std::function<void(const Event&)>;
+  // One listener; it may replace or remove itself (nullptr) while it hears an event.
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/ui/SceneManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/res/ResourceSource.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/World.h"
@@ -17,6 +18,11 @@ class SurvivesSceneLoad final : public Component {
 
 void SceneManager::DontDestroyOnLoad(Node& root) {
   if (!root.Get<SurvivesSceneLoad>()) root.Add<SurvivesSceneLoad>();
+}
+
+bool SceneManager::Has(const std::string& name) const {
+  return factories_.count(name) != 0 ||
+         res::Load("Scenes/" + name, res::AssetType::Template).has_value();
 }
 
 void SceneManager::Load(const std::string& name) {

@@ -24,6 +24,8 @@ class SceneManager {
   void Load(const std::string& name);
   // Replaces it now (start-up and tests).
   bool LoadNow(const std::string& name);
+  // Whether a scene of that name can be built (a factory, or its view template exists).
+  bool Has(const std::string& name) const;
   const std::string& Current() const { return current_; }
   bool Pending() const { return !pending_.empty(); }
   // Keeps a root across scene loads.

@@ -365,7 +365,11 @@ class JsonFields final : public Fields {
 
  private:
   Node* Resolve(std::string_view field, const std::string& path) {
-    Node* n = (path.empty() || path == ".") ? &root_ : root_.Find(path);
+    // "./a/b" starts at the behaviour's own node, so a view stays right when it is included
+    // in a larger one.
+    Node* n = (path.empty() || path == ".") ? &root_
+              : path.rfind("./", 0) == 0    ? self_.Find(path.substr(2))
+                                            : root_.Find(path);
     if (!n) Fail(field, "names '" + path + "', which does not exist");
     return n;
   }

@@ -7,6 +7,8 @@
 //                    "components": [{"type": "Image"}, {"type": "Button"}]},
 //                   {"template": "Prefabs/UI/Logo"} ] }
 //
+// A behaviour's node fields name nodes by path from the template's root, or from the
+// behaviour's own node when the path starts with "./".
 // Components are made by type name: the built-in ones, and behaviours and other components
 // registered by the layers above. An error names the template and the place inside it.
 #pragma once

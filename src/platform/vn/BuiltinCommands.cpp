@@ -21,7 +21,7 @@ const std::vector<CommandSpec>& BuiltinCommandSpecs() {
        {K::Text, K::Image, K::Position, K::Float},
        {true, true},
        false,
-       "show character Arg1 as image Arg2 at a position, fade seconds"},
+       "show character Arg1 as image or character template Arg2 at a position, fade seconds"},
       {"CharaOff", {K::Text, K::Float}, {}, false, "hide character Arg1 (empty: all), fade"},
       {"Wait", {K::Float}, {true}, false, "hold for seconds"},
       {"Selection", {K::Label}, {true}, true, "an option: the Text column, jump label Arg1"},
@@ -95,7 +95,7 @@ class CharaCommand final : public Command {
   void Execute(ScenarioEngine& e) override {
     CharacterShow show;
     show.name = name;
-    show.image = e.LoadAsset(image, res::AssetType::Image, Where(), Column::Arg2);
+    show.image = e.LoadCharacter(image, Where(), Column::Arg2);
     show.x = x;
     show.fade = fade;
     e.View().ShowCharacter(show);

@@ -227,9 +227,23 @@ void ScenarioEngine::Tick() {
 
 Asset ScenarioEngine::LoadAsset(const std::string& path, res::AssetType type, const RowRef& where,
                                 Column column) {
+  return LoadAssetOf(path, {type}, where, column);
+}
+
+Asset ScenarioEngine::LoadCharacter(const std::string& path, const RowRef& where, Column column) {
+  return LoadAssetOf(path, {res::AssetType::Image, res::AssetType::Template}, where, column);
+}
+
+Asset ScenarioEngine::LoadAssetOf(const std::string& path,
+                                  std::initializer_list<res::AssetType> types, const RowRef& where,
+                                  Column column) {
   if (path.empty()) return {};
   if (auto it = asset_cache_.find(path); it != asset_cache_.end()) return {path, it->second};
-  auto bytes = hooks_.load ? hooks_.load(path, type) : res::Load(path, type);
+  std::optional<res::Bytes> bytes;
+  for (res::AssetType type : types) {
+    bytes = hooks_.load ? hooks_.load(path, type) : res::Load(path, type);
+    if (bytes) break;
+  }
   if (!bytes) {
     Report(
         {where.sheet, where.line, 0, ColumnName(column), "asset '" + path + "' cannot be loaded"});

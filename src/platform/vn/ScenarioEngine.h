@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,8 @@ class ScenarioEngine {
 
   // For commands.
   Asset LoadAsset(const std::string& path, res::AssetType type, const RowRef& where, Column column);
+  // A character is a picture or a character template (an animated character's view).
+  Asset LoadCharacter(const std::string& path, const RowRef& where, Column column);
   void Report(Diagnostic d);
   void PlayVoice(const std::string& path, const RowRef& where);
   void BeginText(TextCommand& line);
@@ -152,6 +155,8 @@ class ScenarioEngine {
   void TakeOption(size_t index, uint64_t generation);
   void FinishPage(TextCommand& line);
   void SetVisible(double shown);
+  Asset LoadAssetOf(const std::string& path, std::initializer_list<res::AssetType> types,
+                    const RowRef& where, Column column);
 
   Engine& engine_;
   Presentation& view_;

@@ -231,15 +231,23 @@ plat::Result<void> WriteText(const std::string& file, const std::string& text) {
   return {};
 }
 
-// The character object the game instantiates: a node holding the animated skeleton, playing
-// the default reaction until a controller takes over.
+// The character object the game instantiates: the animated skeleton with its controller, which
+// starts him breathing and blinking in his neutral face (outside the story, where the scenario
+// moves him).
 std::string CharacterTemplate(const CharacterSpec& s, const std::string& name) {
   ordered_json t;
   t["name"] = name;
   t["rect"] = {{"pivot", {0.5, 1}}, {"size", {600, 900}}};
+  ordered_json autoplay = {{"_allAnim", s.id + "_all_Breath"},
+                           {"_eyeAnim", s.id + "_eye_1"},
+                           {"_mouthAnim", s.id + "_mouth_1"},
+                           {"_poseAnim", s.id + "_pose_1"},
+                           {"_skinName", "default"}};
   t["components"] = {{{"type", "SkeletonGraphic"},
                       {"skeleton", SkeletonPath(s.id)},
-                      {"animation", s.id + "_all_Breath"}}};
+                      {"animation", s.id + "_all_Breath"}},
+                     {{"type", "SkeletonAnimController"}},
+                     {{"type", "SkeletonAutoPlay"}, {"fields", autoplay}}};
   return t.dump(2) + "\n";
 }
 
@@ -257,9 +265,22 @@ const std::vector<CharacterSpec>& Characters() {
       v.push_back({"chara0" + std::to_string(i + 1), keys[i], i + 1, Rgba::Hex(colors[i]),
                    Rgba::Hex(hairs[i]), i, names[i]});
     }
-    v.push_back({"charaSub_01", "hana", 7, Rgba::Hex("#f4a6c0"), Rgba::Hex("#6d4c41"), 6, "ハナ"});
+    // The side characters the story names, numbered after the brothers as the speakers are.
     v.push_back(
-        {"charaSub_02", "goro", 8, Rgba::Hex("#8d6e63"), Rgba::Hex("#424242"), 7, "ゴロー"});
+        {"charaSub_01", "hana", 7, Rgba::Hex("#f4a6c0"), Rgba::Hex("#6d4c41"), 6, "ハナエ"});
+    v.push_back(
+        {"charaSub_02", "goro", 8, Rgba::Hex("#8d6e63"), Rgba::Hex("#424242"), 7, "ゴロンボ"});
+    v.push_back(
+        {"charaSub_03", "koro", 9, Rgba::Hex("#e0b07a"), Rgba::Hex("#8d5524"), 3, "コロ吉"});
+    v.push_back(
+        {"charaSub_04", "zemo", 10, Rgba::Hex("#6d6875"), Rgba::Hex("#e5e5e5"), 1, "ザミー"});
+    v.push_back(
+        {"charaSub_05", "takeo", 11, Rgba::Hex("#2a9d8f"), Rgba::Hex("#264653"), 7, "たけお"});
+    v.push_back({"charaSub_06", "piyo", 12, Rgba::Hex("#ffd166"), Rgba::Hex("#f4a259"), 4, "ぴよ"});
+    v.push_back(
+        {"charaSub_07", "piko", 13, Rgba::Hex("#06d6a0"), Rgba::Hex("#3d405b"), 2, "ピコ助"});
+    v.push_back(
+        {"charaSub_08", "muro", 14, Rgba::Hex("#118ab2"), Rgba::Hex("#073b4c"), 5, "ムーロ"});
     return v;
   }();
   return specs;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "outgame/chara/SkeletonMotion.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/vn/Command.h"
 #include "tools/art/CharacterArt.h"
@@ -13,6 +14,13 @@ namespace Lark::pack {
 namespace {
 
 using plat::vn::Column;
+
+// The keys of every character the art tool draws, for the fix a message suggests.
+std::string DrawnKeys() {
+  std::string keys;
+  for (const auto& spec : Lark::art::Characters()) keys += (keys.empty() ? "" : ", ") + spec.key;
+  return keys;
+}
 
 // Names of a skeleton file's animations and skins, or nothing when it is not one.
 std::optional<MotionCatalogue::Skeleton> ReadSkeleton(const std::string& path,
@@ -57,18 +65,7 @@ std::string Listed(const std::set<std::string>& names) {
 }  // namespace
 
 std::string CharacterAssetId(const std::string& key) {
-  static const std::map<std::string, std::string> subs = {
-      {"hana", "charaSub_01"}, {"goro", "charaSub_02"},  {"koro", "charaSub_03"},
-      {"zemo", "charaSub_04"}, {"takeo", "charaSub_05"}, {"piyo", "charaSub_06"},
-      {"piko", "charaSub_07"}, {"muro", "charaSub_08"}};
-  if (auto it = subs.find(key); it != subs.end()) return it->second;
-  static const char* brothers[][3] = {{"ren", "Renmaru", "chara01"}, {"sho", "Shomaru", "chara02"},
-                                      {"tai", "Taimaru", "chara03"}, {"yuu", "Yuumaru", "chara04"},
-                                      {"mei", "Meimaru", "chara05"}, {"aki", "Akimaru", "chara06"}};
-  for (const auto& b : brothers) {
-    if (key == b[0] || key == std::string(b[0]) + "_2" || key == b[1] || key == b[2]) return b[2];
-  }
-  return "";
+  return Lark::KnownCharaAssetId(key).value_or("");
 }
 
 std::string MotionCatalogue::SkeletonPath(const std::string& asset_id) {
@@ -152,8 +149,8 @@ void CheckMotions(const std::vector<plat::vn::Sheet>& sheets, const MotionCatalo
         if (told_missing.insert(key).second) {
           fail(Column::Arg1, "'" + key +
                                  "' is not a character the game knows, so it would play "
-                                 "ren's motions (name him by his key: ren, sho, tai, "
-                                 "yuu, mei, aki, hana, goro)");
+                                 "ren's motions (name him by his key: " +
+                                 DrawnKeys() + ")");
         }
         continue;
       }
@@ -177,7 +174,8 @@ void CheckMotions(const std::vector<plat::vn::Sheet>& sheets, const MotionCatalo
         if (told_missing.insert(key).second) {
           fail(Column::Arg1, "'" + key + "' has no skeleton (" + MotionCatalogue::SkeletonPath(id) +
                                  "), so no motion plays on him (use a character the art tool "
-                                 "draws: ren, sho, tai, yuu, mei, aki, hana, goro)");
+                                 "draws: " +
+                                 DrawnKeys() + ")");
         }
         continue;
       }

@@ -19,7 +19,7 @@ std::string KeyOfSpeaker(const std::string& speaker) {
       return std::string(Lark::BrotherDefExt::EnumName(b));
   }
   static const std::map<std::string, std::string> others = {
-      {"母", "mother"}, {"ハナ", "hana"}, {"ゴロー", "goro"}};
+      {"母", "mother"}, {"ハナエ", "hana"}, {"ゴロンボ", "goro"}};
   auto it = others.find(speaker);
   return it == others.end() ? "" : it->second;
 }

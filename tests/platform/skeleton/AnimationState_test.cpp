@@ -199,6 +199,30 @@ TEST_F(AnimationStateTest, ListenerMayReplaceTheTrackThatRaisedTheEvent) {
   EXPECT_EQ(anim.State().Current(5)->animation->name, "still");
 }
 
+// "beat" raises two events in one update of 0.75 s; the listener leaves at the first.
+TEST_F(AnimationStateTest, ListenerMayRemoveOrReplaceItselfMidUpdate) {
+  int first = 0, second = 0;
+  anim.State().SetListener([&](const plat::skel::Event&) {
+    ++first;
+    anim.State().SetListener(nullptr);
+  });
+  Play(5, "beat", Playback::Loop);
+  EXPECT_NO_THROW(anim.Update(0.75f));
+  EXPECT_EQ(first, 1);
+  EXPECT_NO_THROW(anim.Update(1.0f));
+  EXPECT_EQ(first, 1) << "removed for good";
+
+  first = 0;
+  anim.State().SetListener([&](const plat::skel::Event&) {
+    ++first;
+    anim.State().SetListener([&](const plat::skel::Event&) { ++second; });
+  });
+  Play(5, "beat", Playback::Loop);
+  anim.Update(0.75f);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1) << "the replacement hears the rest of the update";
+}
+
 TEST_F(AnimationStateTest, UnknownAnimationOrSkinIsReportedAndChangesNothing) {
   Play(2, "move", Playback::Loop);
   const auto* before = anim.State().Current(2);

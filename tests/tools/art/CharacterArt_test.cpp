@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/headless/Headless.h"
+#include "outgame/chara/CharaViews.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/skeleton/PoseRasterizer.h"
@@ -168,7 +169,7 @@ TEST(SixBrothersHeadless, ShownAnimatedAndSkinnedSideBySide) {
   auto source = std::make_shared<plat::res::FolderSource>(root);
   plat::res::SetLoader(
       [source](std::string_view p, plat::res::AssetType t) { return source->Read(p, t); });
-  plat::skel::RegisterSkeletonComponents();
+  Lark::RegisterCharaViews();
 
   plat::Engine engine;
   auto& world = engine.Install(std::make_unique<plat::ui::World>(engine));
@@ -188,7 +189,12 @@ TEST(SixBrothersHeadless, ShownAnimatedAndSkinnedSideBySide) {
     (*node)->Transform().scale = {0.4f, 0.4f};
     auto* g = (*node)->Get<plat::skel::SkeletonGraphic>();
     ASSERT_NE(g, nullptr);
-    auto& state = g->Animation()->State();
+    graphics.push_back(g);
+  }
+  // Once started, their controllers have put them in their neutral motions; then each is set.
+  (**headless).Frames(1);
+  for (int i = 0; i < 6; ++i) {
+    auto& state = graphics[i]->Animation()->State();
     const std::string& id = chars[i].id;
     ASSERT_TRUE(
         state.SetAnimation(4, id + "_pose_" + std::to_string(i % 3 + 1), plat::skel::Playback::Loop)
@@ -201,7 +207,6 @@ TEST(SixBrothersHeadless, ShownAnimatedAndSkinnedSideBySide) {
                     .SetAnimation(3, id + "_mouth_" + std::to_string(i + 1),
                                   plat::skel::Playback::Once, 0.0f)
                     .ok());
-    graphics.push_back(g);
   }
   ASSERT_TRUE(graphics[1]->Animation()->GetSkeleton().SetSkin("chara02_cheek").ok());
   ASSERT_TRUE(graphics[3]->Animation()->GetSkeleton().SetSkin("chara04_dark").ok());

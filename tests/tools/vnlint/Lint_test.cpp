@@ -165,12 +165,13 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
        "Command|Arg1|Arg2|Arg3\n*stranger\nChara|kai|larkStory/Texture/Character/7_kai_1\n"
        "CharaMotion|kai|All|Jump\n",
        {"stranger:4:2 (Arg1): 'kai' is not a character the game knows, so it would play ren's "
-        "motions (name him by his key: ren, sho, tai, yuu, mei, aki, hana, goro)"}},
+        "motions (name him by his key: ren, sho, tai, yuu, mei, aki, hana, goro, koro, zemo, "
+        "takeo, piyo, piko, muro)"}},
+      // Every character of the cast has a skeleton now; one not shown yet is the slip.
       {"no_skeleton",
        "Command|Arg1|Arg2|Arg3\n*no_skeleton\nCharaMotion|koro|All|Jump\n",
-       {"no_skeleton:3:2 (Arg1): 'koro' has no skeleton "
-        "(larkStory/Texture/Character/charaSub_03/charaSub_03), so no motion plays on him (use a "
-        "character the art tool draws: ren, sho, tai, yuu, mei, aki, hana, goro)"}},
+       {"no_skeleton:3:2 (Arg1): 'koro' is not on screen here, so the motion does not play (show "
+        "him first: Chara koro larkStory/Texture/Character/9_koro)"}},
       {"loop",
        "Command|Arg1|Arg2|Arg3\n*loop\nParam|counter|1|+\nJump|loop\n",
        {"loop:4:2 (Arg1): this jump goes round to 'loop' for ever with no line, wait or choice "
@@ -334,22 +335,28 @@ TEST_F(LintTest, MotionsAndCharactersComeFromTheResources) {
                             "CharaMotion|ren|Sweat|1\n"                             // 8
                             "Cutin|true|cutin_01\n"                                 // 9
                             "Cutin|true|larkStory/Texture/Cutin/cutin_01\n"         // 10
-                            "Cutin|true|cutin_02\n")}});                            // 11
+                            "Cutin|true|cutin_02\n"                                 // 11
+                            "CharaMotion|sho|All|Breath\n")}});                     // 12
   Lark::pack::LintOptions o;
   o.scenario_dir = (dir / "scenario").string();
   o.resource_dirs.push_back((dir / "res").string());
   auto report = Lark::pack::LintScenarioSet(o);
-  EXPECT_EQ(Strings(report.problems, "motions"),
-            (std::vector<std::string>{
-                "motions:5:4 (Arg3): the skeleton of 'ren' (chara01) has no All motion 'Jump' "
-                "(its All motions: Breath)",
-                "motions:7:4 (Arg3): the skeleton of 'ren' (chara01) has no skin 'chara01_cheek' "
-                "(it has chara01_dark, default)",
-                "motions:8:4 (Arg3): the skeleton of 'ren' (chara01) has no Sweat motion '1'",
-                "motions:11:3 (Arg2): asset 'larkStory/Texture/Cutin/cutin_02' is not in the "
-                "resource folder (check its name against the pictures and sounds in "
-                "docs/scenario-format.md)",
-            }));
+  EXPECT_EQ(
+      Strings(report.problems, "motions"),
+      (std::vector<std::string>{
+          "motions:5:4 (Arg3): the skeleton of 'ren' (chara01) has no All motion 'Jump' "
+          "(its All motions: Breath)",
+          "motions:7:4 (Arg3): the skeleton of 'ren' (chara01) has no skin 'chara01_cheek' "
+          "(it has chara01_dark, default)",
+          "motions:8:4 (Arg3): the skeleton of 'ren' (chara01) has no Sweat motion '1'",
+          "motions:12:2 (Arg1): 'sho' has no skeleton "
+          "(larkStory/Texture/Character/chara02/chara02), so no motion plays on him (use a "
+          "character the art tool draws: ren, sho, tai, yuu, mei, aki, hana, goro, koro, zemo, "
+          "takeo, piyo, piko, muro)",
+          "motions:11:3 (Arg2): asset 'larkStory/Texture/Cutin/cutin_02' is not in the "
+          "resource folder (check its name against the pictures and sounds in "
+          "docs/scenario-format.md)",
+      }));
 }
 
 // Pages are broken as the game's font and window break them: the window from the story view's
