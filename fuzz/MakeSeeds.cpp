@@ -1,7 +1,7 @@
 // lark-fuzz-seeds: writes each fuzz target's seed corpus from our own content, as the build made
 // it: view templates and skeletons, scenario sheets, the built-in bundles (descrambled), the MD5
 // manifests, save files written by the store, the master archives and their texts, sealed
-// server-time answers and sounds.
+// server-time answers, sounds and tagged texts.
 //
 //   lark-fuzz-seeds --content DIR --generated DIR --package DIR --master DIR --versions DIR
 //                   --out DIR
@@ -189,6 +189,16 @@ void ServerTimes(Corpus& out) {
   out.Add("fraction", "{\"st\":\"" + seal("1766534400.75") + "\",\"mn\":false}");
 }
 
+// The texts the game tags itself (the advert offer, a release date), with the master's words
+// between the tags, and the nesting and the open ends the parser allows.
+void RichTexts(Corpus& out) {
+  out.Add("offer", "動画広告視聴で\n<color=#ff0029>スターチップ3個</color>ゲット!\n視聴しますか？");
+  out.Add("release", "第8章\n\n<color=#ff0029>~4月1日配信予定~</color>");
+  out.Add("nested", "a<color=#112233>b<color=#44556677>c</color>d</color>e");
+  out.Add("open", "<color=#ffffff>まだ閉じていない\n二行目");
+  out.Add("not_a_tag", "<b>1 < 2</color><color=red>x</color>");
+}
+
 void Sounds(const fs::path& dir, Corpus& out) {
   int n = 0;
   for (const auto& f : SmallestFirst(Files(dir, ".wav"))) {
@@ -232,9 +242,11 @@ int main(int argc, char** argv) {
   ServerTimes(times);
   Corpus sounds(out / "wav");
   Sounds(generated, sounds);
+  Corpus rich(out / "rich_text");
+  RichTexts(rich);
 
   for (const Corpus* c : {&templates, &skeletons, &scenarios, &bundle, &manifests, &saves, &master,
-                          &times, &sounds}) {
+                          &times, &sounds, &rich}) {
     if (c->Count() == 0) {
       std::fprintf(stderr, "lark-fuzz-seeds: a corpus came out empty; is the content built?\n");
       return 1;

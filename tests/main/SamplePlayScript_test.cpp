@@ -32,9 +32,9 @@ TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
   }
 }
 
-// A slow backend: the game master answers after three seconds, and the script that waits ten
-// seconds for the start-up passes every time, because frames keep to real time while the
-// request is out.
+// A slow backend: the game master answers after three seconds, and the script that waits
+// fifteen seconds for the prologue passes every time, because frames keep to real time while
+// the request is out.
 TEST(SamplePlayScript, WaitsForASlowBackendInAPlayersSeconds) {
   TempDir dir;
   DevServerProcess dev(dir / "server",
