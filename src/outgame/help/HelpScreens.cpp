@@ -249,6 +249,11 @@ void HelpDetailScreen::SetItems() {
   _accordion->SetItems(std::move(items));
   _initSize = {0, StackHeight(*root)};
   InitContentSize();
+  // Each visit starts at the top, not where the last category was scrolled to.
+  if (_content) {
+    _content->Transform().position.y = 0;
+    if (auto* scroll = _content->GetInParent<plat::ui::ScrollRect>()) scroll->StopMovement();
+  }
 }
 
 void HelpDetailScreen::InitContentSize() {

@@ -126,14 +126,16 @@ TEST_F(HelpTest, AnAnswerOpensAndClosesAndTheListGrowsByThatAnswerAlone) {
   links->on_link.Invoke("https://a.example/help");
   EXPECT_EQ(device_->calls, (std::vector<std::string>{"url https://a.example/help"}));
 
-  // Every visit starts closed.
+  // Every visit starts closed and at the top.
   press(2);
+  root.Find("list/Content")->Transform().position.y = -300;
   detail->OnHidden();
   Frames(1);
   detail->OnPrepareShow();
   Frames(1);
   for (const auto& item : detail->Accordion()->Items()) EXPECT_FALSE(item.open);
   EXPECT_EQ(detail->ContentHeight(), base);
+  EXPECT_EQ(root.Find("list/Content")->Transform().position.y, 0);
 }
 
 TEST(HelpLinksTest, OnlyAddressesOfTheSchemesTheGameOpensBecomeLinks) {
