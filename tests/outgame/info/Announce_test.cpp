@@ -91,6 +91,7 @@ class AnnounceTest : public HomeFixture {
 };
 
 TEST_F(AnnounceTest, StartUpAnnouncementsShowOneAfterAnotherOncePerRunUntilTicked) {
+  M().AnnounceList.push_back(Row(7, "InfoS", 1, "2024/13/40"));  // a period that does not parse
   EXPECT_EQ(PlayStartup({3}), (std::vector<int>{1, 3}));
   EXPECT_GE(ErrorCount(), 1);  // the unknown popup type, told and passed over
   EXPECT_FALSE(announce_->IsNeedAnnounceOnBoot);
