@@ -154,11 +154,14 @@ class Slider : public Selectable {
   std::string fill;    // name of the child stretched to the value
   std::string handle;  // name of the child moved to the value
   Event<float> on_value_changed;
+  // The finger lifted after a press or a drag on the slider, with the value it left.
+  Event<float> on_pointer_up;
   float Value() const { return value_; }
   void SetValue(float v, bool notify = true);
   float Normalized() const { return max > min ? (value_ - min) / (max - min) : 0; }
   int PointerMask() const override { return kPointerDown | kDrag; }
   void OnPointerDown(const PointerData& p) override { SetFromPointer(p.position); }
+  void OnPointerUp(const PointerData&) override { on_pointer_up.Invoke(value_); }
   void OnDrag(const PointerData& p) override { SetFromPointer(p.position); }
   void Refresh();
 

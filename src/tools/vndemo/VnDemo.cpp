@@ -18,6 +18,7 @@
 #include "platform/vn/ScenarioEngine.h"
 #include "platform/vn/SheetWatcher.h"
 #include "platform/vn/StoryView.h"
+#include "story/CustomCommandManager.h"
 #include "tools/vnlint/GameCommands.h"
 #include "tools/vnlint/Lint.h"
 #include "tools/vnlint/Motions.h"
@@ -111,8 +112,8 @@ std::unique_ptr<plat::vn::Command> StandIn(plat::vn::RowReader& row) {
     return std::make_unique<Motion>(row.Text(1), row.Text(2), row.Text(3));
   }
   if (id == "Cutin") {
-    return std::make_unique<CutinCommand>(
-        row.Bool(1), pack::CutinPicture(row.Asset(2, plat::res::AssetType::Image, false)));
+    return std::make_unique<CutinCommand>(row.Bool(1), CustomCommandManager::CutinPicture(row.Asset(
+                                                           2, plat::res::AssetType::Image, false)));
   }
   if (id == "AddPoint") return std::make_unique<Nothing>();
   return nullptr;
