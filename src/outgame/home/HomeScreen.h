@@ -7,10 +7,6 @@
 
 namespace Lark {
 
-class CharaNameView;
-class CharaStoryStatus;
-class HomeCharaSelector;
-
 class HomeScreen final : public ScreenBase {
  public:
   static constexpr const char* kTypeName = "HomeScreen";
@@ -20,21 +16,13 @@ class HomeScreen final : public ScreenBase {
   void Bind(plat::ui::Fields& f) override;
   void Awake() override;
   void OnPrepareShow() override;
-  void OnShown() override;
-  void OnPrepareHide() override;
 
   void RefreshPlayerUI();
 
  private:
-  // The selector's report of the brother now shown (also once at its first Init).
-  void OnCharaChanged(int newIndex);
-
   plat::ui::Button* _toStorySelect = nullptr;
   plat::ui::Button* _toMenuButton = nullptr;
   plat::ui::Text* _chipCountText = nullptr;
-  HomeCharaSelector* _selector = nullptr;
-  CharaNameView* _charaName = nullptr;
-  CharaStoryStatus* _charaStoryStatus = nullptr;
 };
 
 }  // namespace Lark
