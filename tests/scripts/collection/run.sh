@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # The collection, the announcements and the help played through the game, headless, on one data
-# directory: a first start through the prologue, a scene whose choice ends the tutorial, then
-# (with brother 2's Neet ending cleared in the database) the start-up announcements, the
-# collection's still shared, the info list and the help; and the next start, where only the
-# announcement not ticked away shows. Then the share's record, the cache and the announcements'
-# states are checked.
+# directory: a first start past the tutorial (--skip-tutorial); then, with brother 2's Neet
+# ending cleared in the database, the start-up announcements, the collection's still shared,
+# the info list and the help; and the next start, where only the announcement not ticked away
+# shows. Then the share's record, the cache and the announcements' states are checked.
 #
 #   run.sh WORK_DIR BUILD_DIR
 set -euo pipefail
@@ -44,8 +43,7 @@ sql() {
   printf "PRAGMA key='%s';\n.headers off\n%s\n" "${KEY//\'/\'\'}" "$1" | sqlcipher "$WORK/data/tmp.png"
 }
 
-play home.txt
-play tutorial.txt --open-scene 2_c1_s2
+play home.txt --skip-tutorial
 sql "INSERT OR IGNORE INTO player_story_state (id, chara_id, count_of_lap) VALUES (2, 2, 1);
      UPDATE player_story_state SET clear_state = 1, can_show_neet_ed_from_home = 1
        WHERE chara_id = 2;" >/dev/null
