@@ -53,8 +53,8 @@ class Device {
   virtual void OpenUrl(const std::string& url) = 0;
   // Opens the share sheet; `on_closed` runs on the main thread once it closes, never from
   // within the call, whether the player shared, cancelled or the sheet could not open.
-  virtual void Share(const std::string& text, const std::string& url,
-                     const std::string& image_file, ShareCallback on_closed) = 0;
+  virtual void Share(const std::string& text, const std::string& url, const std::string& image_file,
+                     ShareCallback on_closed) = 0;
   virtual void ScheduleNotification(int64_t delay_seconds, const std::string& title,
                                     const std::string& message) = 0;
   virtual void CancelAllNotifications() = 0;
