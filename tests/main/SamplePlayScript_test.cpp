@@ -1,5 +1,6 @@
-// The README's sample script (docs/first-start.txt), played as the README says: lark headless
-// against lark-devserver, over a fresh data directory, from the folder its screenshots go to.
+// The README's sample scripts (docs/first-start.txt, docs/outgame-tour.txt), played as the README
+// says: lark headless against lark-devserver, over a fresh data directory, from the folder its
+// screenshots go to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,28 @@ TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
   ASSERT_EQ(WaitFor(game, 120), 0) << ReadText(dir / "lark.log");
   for (const char* shot : {"terms", "title", "prologue"}) {
     EXPECT_GT(fs::file_size(dir / ("build/screenshots/first-start-" + std::string(shot) + ".png")),
+              1000u)
+        << shot;
+  }
+}
+
+// The outgame sample (docs/outgame-tour.txt): a returning player's home, the menu and each of its
+// entries, and the back key walking home and then offering to quit.
+TEST(SamplePlayScript, ToursTheOutgameAsAReturningPlayer) {
+  TempDir dir;
+  DevServerProcess dev(dir / "server");
+  ASSERT_FALSE(dev.Port().empty()) << ReadText(dir / "server/devserver.log");
+  SpawnOptions o;
+  o.log = dir / "lark.log";
+  o.cwd = dir.Path();
+  pid_t game = Spawn(
+      {Executable("lark"), "--headless", "--skip-tutorial", "--data-dir", dir / "data", "--backend",
+       dev.Url(), "--script", std::string(LARK_TEST_SOURCE_DIR) + "/docs/outgame-tour.txt"},
+      o);
+  ASSERT_GT(game, 0);
+  ASSERT_EQ(WaitFor(game, 120), 0) << ReadText(dir / "lark.log");
+  for (const char* shot : {"home", "menu", "sound", "name", "quit"}) {
+    EXPECT_GT(fs::file_size(dir / ("build/screenshots/outgame-" + std::string(shot) + ".png")),
               1000u)
         << shot;
   }
