@@ -80,9 +80,8 @@ class ContentDeliveryTest : public ::testing::Test {
     if (errors > 0) return false;
     if (listed) *listed = dl.DownloadList.size();
     dl.StartDownloadProcess();
-    // A whole version is some 1400 files, each flushed to disk: a loaded machine needs time.
     EXPECT_TRUE(Lark::test::PumpUntil(
-        [&] { return finished > 0 || (errors > 0 && http_->InFlight() == 0); }, 60));
+        [&] { return finished > 0 || (errors > 0 && http_->InFlight() == 0); }));
     engine_->StepFrames(2);
     return finished > 0 && errors == 0;
   }
