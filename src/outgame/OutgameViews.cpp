@@ -12,6 +12,7 @@
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "outgame/screen/PlaceholderScreen.h"
+#include "outgame/storyselect/StorySelectViews.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -30,6 +31,7 @@ void RegisterOutgameViews() {
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
       LoadingScreen, PlaceholderScreen>();
   RegisterCharaViews();
+  RegisterStorySelectViews();
 }
 
 }  // namespace Lark

@@ -68,7 +68,9 @@ void PopupSelectChara::Init(bool isSingle) {
   }
   if (_singleButtonGroup) _singleButtonGroup->SetActive(isSingle);
   if (_twoButtonGroup) _twoButtonGroup->SetActive(!isSingle);
-  SetCancelType(isSingle ? PopupCancelType::None : PopupCancelType::Close);
+  // The two-button layout has no close button of the base: the back key presses its cancel.
+  CancelButton = _noButton;
+  SetCancelType(isSingle ? PopupCancelType::None : PopupCancelType::Custom);
   ShowChara(index_);
 }
 
