@@ -18,6 +18,7 @@
 #include "game/StoryDefs.h"
 #include "migration/DataMigrationManager.h"
 #include "migration/DataMigrationPresenter.h"
+#include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -41,6 +42,7 @@ CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
 struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
+  std::unique_ptr<EventBannerService> event_banner;
 };
 
 bool& KTGameManager::IsReboot() {
@@ -115,12 +117,13 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ =
-      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
-                                          GameRules::Create(ctx, GameCharaAssets())});
+  services_ = std::make_unique<Services>(Services{
+      std::make_unique<CommonService>(ctx.param, ctx.now),
+      GameRules::Create(ctx, GameCharaAssets()), std::make_unique<EventBannerService>(ctx.now)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
+  table.event_banner = services_->event_banner.get();
   Service::Install(table);
   services_->rules.AtStartUp();
   HasMasterCashe = true;
