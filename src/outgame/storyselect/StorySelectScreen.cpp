@@ -29,6 +29,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Templates.h"
+#include "platform/ui/World.h"
 #include "story/StoryStarter.h"
 
 namespace Lark {
@@ -126,6 +127,7 @@ void StorySelectScreen::OnPrepareShow() {
       neet -= story->AddedNeetPoint;
       star -= story->AddedStarPoint;
     }
+    gauge_start_ = {neet, star};
     _charmPoint->Init(neet, star, StoryProgressService::MaxPoint);
   }
   if (_charaImage) {
@@ -188,7 +190,12 @@ plat::Routine StorySelectScreen::BuildButtons() {
 }
 
 void StorySelectScreen::OnShown() {
-  if (_charmPoint) _charmPoint->RebuildBg();
+  if (_charmPoint) {
+    _charmPoint->RebuildBg();
+    // Its bars take their width from the laid-out gauge, which the hidden screen was not.
+    if (auto* world = GetNode().GetWorld()) world->Layout();
+    _charmPoint->Init(gauge_start_.first, gauge_start_.second, StoryProgressService::MaxPoint);
+  }
   OutgameAds::ShowBanner();
 }
 

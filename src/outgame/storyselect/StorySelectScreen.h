@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outgame/screen/ScreenBase.h"
@@ -72,6 +73,7 @@ class StorySelectScreen final : public ScreenBase {
 
   std::vector<ChapterSelectButton*> buttons_;
   int chara_id_ = 1;
+  std::pair<int, int> gauge_start_{0, 0};
   bool posted_ = false;
   bool changed_ = false;
   bool accepting_ = false;

@@ -333,6 +333,8 @@ TEST_F(StorySelect, PointsOfTheVisitShowOnceAndTheGaugeMovesAfterThem) {
   Node* gauge = Screen()->GetNode().FindDeep("charmPoint");
   EXPECT_EQ(gauge->FindDeep("neet")->FindDeep("value")->Get<plat::ui::Text>()->text, "5")
       << "the value before the story";
+  EXPECT_GT(gauge->FindDeep("neet")->FindDeep("mask")->Transform().size.x, 0)
+      << "the bar drawn at its share of the laid-out gauge";
   EXPECT_EQ(Story().AddedNeetPoint, 0);
   In(p, "closeButton")->Press();
   Run(2.0);
