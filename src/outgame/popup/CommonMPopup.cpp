@@ -1,6 +1,6 @@
 #include "outgame/popup/CommonMPopup.h"
 
-#include "outgame/popup/PopupController.h"
+#include "outgame/popup/ShowMessagePopup.h"
 #include "outgame/storyselect/StarChipCount.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Components.h"
@@ -63,15 +63,8 @@ void CommonMPopup::ShowChipCount(int before, int after) {
 CommonMPopup* CommonMPopup::Show(PopButtonType type, const std::string& title,
                                  const std::string& content, const std::string& closeButtonText,
                                  Callback yesCallback, Callback noCallback) {
-  auto* pc = PopupController::Instance();
-  auto* p = pc ? pc->Create<CommonMPopup>() : nullptr;
-  if (!p) {
-    plat::log::Error("popup '" + title + "' cannot be shown");
-    return nullptr;
-  }
-  p->Init(type, title, content, closeButtonText);
-  p->SetCallback(type, std::move(yesCallback), std::move(noCallback));
-  return p;
+  return ShowMessagePopup<CommonMPopup>(type, title, content, closeButtonText,
+                                        std::move(yesCallback), std::move(noCallback));
 }
 
 }  // namespace Lark

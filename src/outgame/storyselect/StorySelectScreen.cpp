@@ -36,10 +36,6 @@ namespace Lark {
 
 namespace {
 
-std::string Two(int i) {
-  return (i < 10 ? "0" : "") + std::to_string(i);
-}
-
 bool TutorialFinished() {
   const auto* t = Service::Tutorial();
   return !t || t->IsFinishTutorial();
@@ -131,7 +127,7 @@ void StorySelectScreen::OnPrepareShow() {
     _charmPoint->Init(neet, star, StoryProgressService::MaxPoint);
   }
   if (_charaImage) {
-    const std::string path = ResourceData::Image::Common + "charaImg_" + Two(chara_id_);
+    const std::string path = ResourceData::Image::Common + "charaImg_" + StoryTexts::TwoDigits(chara_id_);
     _charaImage->sprite = KTResourceCommon::LoadSprite(path, AssetLoadType::DL) ? path : "";
     _charaImage->GetNode().SetActive(true);
   }

@@ -15,6 +15,10 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return out;
 }
 
+std::string TwoDigits(int n) {
+  return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+}
+
 std::string EndingName(int chapter) {
   if (chapter == ToInt(ChapterType::NeetEnding)) return "ニート";
   if (chapter == ToInt(ChapterType::StarEnding)) return "スター";

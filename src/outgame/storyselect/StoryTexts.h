@@ -11,6 +11,8 @@ namespace Lark::StoryTexts {
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
 // "3話" for chapters up to 7, "ニート" for 8, "スター" for 9.
 std::string ChapterName(int chapter);
+// "03": picture names number the brothers with two digits.
+std::string TwoDigits(int n);
 // The ending's name for the chip question: "ニート" (8), "スター" (9).
 std::string EndingName(int chapter);
 
