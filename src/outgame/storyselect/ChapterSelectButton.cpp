@@ -103,7 +103,10 @@ void ChapterSelectButton::ApplyData(const ChapterOpenData& data) {
     if (data.Type == ChapterType::NeetEnding) type = SummaryType::Neet;
     if (data.Type == ChapterType::StarEnding) type = SummaryType::Star;
     const auto* summary = story ? story->GetStorySummary(chara, type, data.ChapterId) : nullptr;
-    if (summary && !summary->StoryBgPath.empty()) {
+    if (!summary) {
+      plat::log::Info("story select: chapter " + std::to_string(data.ChapterId) + " of brother " +
+                      std::to_string(chara) + " has no synopsis row; its button keeps its picture");
+    } else if (!summary->StoryBgPath.empty()) {
       const std::string path = ResourceData::Image::StoryBg + summary->StoryBgPath;
       if (KTResourceCommon::LoadStoryBg(summary->StoryBgPath, AssetLoadType::DL))
         _progressBg->sprite = path;

@@ -458,10 +458,16 @@ TEST_F(StorySelect, ABrotherWithoutRecordsOrSynopsisStillGetsTheScreen) {
 }
 
 TEST_F(StorySelect, TheHomeScreensEndingReplayPlaysWithoutProgress) {
-  Open();
-  auto* p = PopupReadAgain::ShowForHomeEnding(kRen, 8);
-  ASSERT_NE(p, nullptr);
+  Story().GetPlayerStoryStateEntity(kRen).CanShowNeetEDFromHome = true;
+  OutgameScreenHolder::CurrentScreen() = OutgameScreenDef::Home;
+  ASSERT_TRUE(world_->Scenes().LoadNow("Outgame"));
+  Run(2.0);
+  Node* button = world_->Find("Outgame")->FindDeep("neetEDButton");
+  ASSERT_NE(button, nullptr);
+  button->Get<plat::ui::Button>()->Press();
   Run(0.5);
+  auto* p = Popup<PopupReadAgain>();
+  ASSERT_NE(p, nullptr);
   EXPECT_EQ(TextIn(p, "chapterText"), "ニート");
   p->GetNode().FindDeep("3")->Get<plat::ui::Toggle>()->OnPointerClick({});
   In(p, "yesButton")->Press();
