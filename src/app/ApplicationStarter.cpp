@@ -21,6 +21,7 @@
 #include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
 #include "migration/DataMigrationEntry.h"
+#include "outgame/notification/PushService.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
 #include "outgame/info/PopupTerms.h"
@@ -202,6 +203,7 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
   plat::ui::NodeRef self = GetNode().Ref();
   KM::I().StartInit([this, self, onInitialized] {
     if (!self) return;  // the title went away meanwhile (a reboot)
+    PushService::DeleteLocalPush();
     const auto& v = KD::M().VersionEntity;
     if (v && !KTUtil::IsUnlockTargetAppVer(v->MinVersionAndroid)) {
       CommonLoading::HideAny();
