@@ -68,7 +68,9 @@ AdService::Outside AdOutside() {
     am->SetSEVolume(se);
     am->SetVoiceVolume(voice);
   };
-  o.delay_master_check = [](int64_t seconds) { KM::I().ResetNextMasterVersionCheckInterval(seconds); };
+  o.delay_master_check = [](int64_t seconds) {
+    KM::I().ResetNextMasterVersionCheckInterval(seconds);
+  };
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   o.draw = [engine] { return std::uniform_int_distribution<int>(1, 99)(*engine); };
   return o;
@@ -153,10 +155,11 @@ bool KTGameManager::Init() {
   services_.reset();
   auto rules = GameRules::Create(ctx, GameCharaAssets());
   auto push = std::make_unique<PushService>(ctx, *rules.player, *rules.tutorial);
-  auto ad = std::make_unique<AdService>(ctx, *rules.player, *rules.story_progress,
-                                        *rules.tutorial, AdOutside());
-  services_ = std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
-                                                  std::move(rules), std::move(push), std::move(ad)});
+  auto ad = std::make_unique<AdService>(ctx, *rules.player, *rules.story_progress, *rules.tutorial,
+                                        AdOutside());
+  services_ =
+      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
+                                          std::move(rules), std::move(push), std::move(ad)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);

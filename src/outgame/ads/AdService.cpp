@@ -38,9 +38,9 @@ AdService::AdService(GameContext context, PlayerService& player, StoryProgressSe
   SecondVideoAdInstance = std::make_unique<SecondVideoAd>(context_);
 }
 
+// The slots detach themselves from their networks as they go.
 AdService::~AdService() {
   *alive_ = false;
-  DisposeAll();
 }
 
 std::string AdService::GetSdkId(const std::string& key) const {
@@ -55,15 +55,19 @@ void AdService::LoadSlot(KTAbstractAd& slot) {
 }
 
 void AdService::DisposeAll() {
-  for (KTAbstractAd* slot :
-       {static_cast<KTAbstractAd*>(FirstBannerAdInstance.get()),
-        static_cast<KTAbstractAd*>(FirstRectangleBannerAdInstance.get()),
-        static_cast<KTAbstractAd*>(FirstInterstitialAdInstance.get()),
-        static_cast<KTAbstractAd*>(FirstVideoAdInstance.get()),
-        static_cast<KTAbstractAd*>(SecondInterstitialAdInstance.get()),
-        static_cast<KTAbstractAd*>(SecondVideoAdInstance.get())}) {
+  // A video or advert taken away mid-show never closes: its muted sound comes back here.
+  const bool onScreen =
+      showing_video_ || FirstInterstitialAdInstance->IsShow || SecondInterstitialAdInstance->IsShow;
+  showing_video_ = false;
+  for (KTAbstractAd* slot : {static_cast<KTAbstractAd*>(FirstBannerAdInstance.get()),
+                             static_cast<KTAbstractAd*>(FirstRectangleBannerAdInstance.get()),
+                             static_cast<KTAbstractAd*>(FirstInterstitialAdInstance.get()),
+                             static_cast<KTAbstractAd*>(FirstVideoAdInstance.get()),
+                             static_cast<KTAbstractAd*>(SecondInterstitialAdInstance.get()),
+                             static_cast<KTAbstractAd*>(SecondVideoAdInstance.get())}) {
     if (slot) slot->DisposeAd();
   }
+  if (onScreen) RestoreVolumes();
 }
 
 void AdService::OnAppPause(bool pauseStatus) {
@@ -229,8 +233,14 @@ void AdService::ShowFullScreenAd(Callback successCB, Callback failedCB) {
 }
 
 void AdService::HideFullScreenAd() {
+  const bool onScreen = FirstInterstitialAdInstance->IsShow || SecondInterstitialAdInstance->IsShow;
   FirstInterstitialAdInstance->DisposeAd();
   SecondInterstitialAdInstance->DisposeAd();
+  // Taken away without its close: the sound it muted comes back here instead.
+  if (onScreen) {
+    RestoreVolumes();
+    player_.SetLastDisplayedFullScreenAdAt(context_.Now());
+  }
 }
 
 // Rewarded videos --------------------------------------------------------------------------
@@ -268,7 +278,7 @@ void AdService::ShowRewardVideoAd(Callback successCB, Callback failedCB) {
     return;
   }
   struct Watch {
-    bool succeeded = false;
+    bool granted = false;
     bool finished = false;
   };
   auto watch = std::make_shared<Watch>();
@@ -277,9 +287,9 @@ void AdService::ShowRewardVideoAd(Callback successCB, Callback failedCB) {
     if (!alive.lock()) return;
     if (watch->finished) return Warn("a rewarded video ended twice; the second end is ignored");
     watch->finished = true;
+    showing_video_ = false;
     RestoreVolumes();
-    if (watch->succeeded) {
-      EarnVideoAdReward();
+    if (watch->granted) {
       last_video_end_ = VideoEnd::Rewarded;
       KTUtil::SafeCall(successCB);
     } else {
@@ -287,10 +297,18 @@ void AdService::ShowRewardVideoAd(Callback successCB, Callback failedCB) {
       KTUtil::SafeCall(failedCB);
     }
   };
-  auto willShow = [this] { Silence(); };
-  auto success = [watch] {
+  auto willShow = [this] {
+    showing_video_ = true;
+    Silence();
+  };
+  // The chips are granted (and saved) when the network reports the reward, not when the video
+  // closes: a pause, a reboot or a close that never comes after the reward must not cost them.
+  auto success = [this, alive, watch] {
+    if (!alive.lock()) return;
     if (watch->finished) return Warn("a reward after the video had ended; ignored");
-    watch->succeeded = true;
+    if (watch->granted) return Warn("the network reported one reward twice; granted once");
+    watch->granted = true;
+    EarnVideoAdReward();
   };
   auto closed = [finish] { finish(VideoEnd::NotCompleted); };
   auto trySecond = [this, willShow, success, closed, finish] {

@@ -100,6 +100,7 @@ class AdService {
   TutorialService& tutorial_;
   Outside outside_;
   VideoEnd last_video_end_ = VideoEnd::None;
+  bool showing_video_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

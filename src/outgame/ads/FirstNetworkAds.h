@@ -20,8 +20,8 @@ class FirstBannerAd : public KTAbstractAd {
   void Hide() override;
   void DisposeAd() override;
   const char* ClassName() const override { return "FirstBannerAd"; }
-  const char* MasterSwitchKey() const override { return "admob_banner_ad_enabled"; }
-  const char* UnitIdKey() const override { return "admob_banner_id"; }
+  const char* MasterSwitchKey() const override { return "first_network_banner_ad_enabled"; }
+  const char* UnitIdKey() const override { return "first_network_banner_id"; }
 
  protected:
   virtual plat::ads::BannerSize Size() const { return plat::ads::BannerSize::Standard; }
@@ -35,8 +35,8 @@ class FirstRectangleBannerAd final : public FirstBannerAd {
  public:
   using FirstBannerAd::FirstBannerAd;
   const char* ClassName() const override { return "FirstRectangleBannerAd"; }
-  const char* MasterSwitchKey() const override { return "admob_rectangle_ad_enabled"; }
-  const char* UnitIdKey() const override { return "admob_rectangle_id"; }
+  const char* MasterSwitchKey() const override { return "first_network_rectangle_ad_enabled"; }
+  const char* UnitIdKey() const override { return "first_network_rectangle_id"; }
 
  protected:
   plat::ads::BannerSize Size() const override { return plat::ads::BannerSize::MediumRectangle; }
@@ -52,8 +52,8 @@ class FirstInterstitialAd final : public KTAbstractAd {
   bool Show() override;
   void DisposeAd() override;
   const char* ClassName() const override { return "FirstInterstitialAd"; }
-  const char* MasterSwitchKey() const override { return "admob_interstitial_ad_enabled"; }
-  const char* UnitIdKey() const override { return "admob_interstitial_id"; }
+  const char* MasterSwitchKey() const override { return "first_network_interstitial_ad_enabled"; }
+  const char* UnitIdKey() const override { return "first_network_interstitial_id"; }
 
  private:
   std::unique_ptr<plat::ads::InterstitialAd> ad_;
@@ -68,8 +68,8 @@ class FirstVideoAd final : public KTAbstractAd {
   bool Show() override;
   void DisposeAd() override;
   const char* ClassName() const override { return "FirstVideoAd"; }
-  const char* MasterSwitchKey() const override { return "admob_video_ad_enabled"; }
-  const char* UnitIdKey() const override { return "admob_video_id"; }
+  const char* MasterSwitchKey() const override { return "first_network_video_ad_enabled"; }
+  const char* UnitIdKey() const override { return "first_network_video_id"; }
 
  private:
   plat::ads::RewardedVideoAd* video_ = nullptr;

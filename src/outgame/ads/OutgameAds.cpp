@@ -39,7 +39,8 @@ void OutgameAds::HideRectangleBanner() {
 }
 
 void OutgameAds::ShowFullScreenAd(Callback successCB, Callback failedCB) {
-  if (auto* ad = Service::Ad()) return ad->ShowFullScreenAd(std::move(successCB), std::move(failedCB));
+  if (auto* ad = Service::Ad())
+    return ad->ShowFullScreenAd(std::move(successCB), std::move(failedCB));
   NoService("show a full-screen advert");
   KTUtil::SafeCall(failedCB);
 }
@@ -73,8 +74,7 @@ void OutgameAds::ShowRewardVideoAd(Callback successCB, Callback failedCB) {
   }
   ad->ShowRewardVideoAd(std::move(successCB), [failedCB] {
     auto* service = Service::Ad();
-    const bool unavailable =
-        service && service->LastVideoEnd() == AdService::VideoEnd::Unavailable;
+    const bool unavailable = service && service->LastVideoEnd() == AdService::VideoEnd::Unavailable;
     CommonSPopup::Show(PopButtonType::SingleButton, kVideoFailedTitle,
                        unavailable ? kVideoUnavailableText : kVideoNotCompletedText,
                        GlobalWord::Close);

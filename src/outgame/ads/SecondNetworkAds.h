@@ -17,8 +17,8 @@ class SecondInterstitialAd final : public KTAbstractAd {
   void DisposeAd() override;
   void OnAppPause(bool pauseStatus) override;
   const char* ClassName() const override { return "SecondInterstitialAd"; }
-  const char* MasterSwitchKey() const override { return "ironsource_interstitial_ad_enabled"; }
-  const char* UnitIdKey() const override { return "ironsource_interstitial_id"; }
+  const char* MasterSwitchKey() const override { return "second_network_interstitial_ad_enabled"; }
+  const char* UnitIdKey() const override { return "second_network_interstitial_id"; }
 
  private:
   bool loading_ = false;
@@ -34,8 +34,8 @@ class SecondVideoAd final : public KTAbstractAd {
   void DisposeAd() override;
   void OnAppPause(bool pauseStatus) override;
   const char* ClassName() const override { return "SecondVideoAd"; }
-  const char* MasterSwitchKey() const override { return "ironsource_video_ad_enabled"; }
-  const char* UnitIdKey() const override { return "ironsource_video_id"; }
+  const char* MasterSwitchKey() const override { return "second_network_video_ad_enabled"; }
+  const char* UnitIdKey() const override { return "second_network_video_id"; }
 };
 
 }  // namespace Lark

@@ -85,15 +85,15 @@ void InterstitialAd::LoadAd() {
     return;
   }
   std::weak_ptr<bool> alive = alive_;
-  request_ = networks_.GetBackend().Request(
-      Network::First, Format::Interstitial, unit_, [this, alive, slot](Result<void> r) {
-        if (!alive.lock()) return Late(slot, "a load answer");
-        loaded_ = r.ok();
-        if (r)
-          Emit(OnAdLoaded);
-        else
-          Emit(OnAdFailedToLoad, r.error());
-      });
+  request_ = networks_.GetBackend().Request(Network::First, Format::Interstitial, unit_,
+                                            [this, alive, slot](Result<void> r) {
+                                              if (!alive.lock()) return Late(slot, "a load answer");
+                                              loaded_ = r.ok();
+                                              if (r)
+                                                Emit(OnAdLoaded);
+                                              else
+                                                Emit(OnAdFailedToLoad, r.error());
+                                            });
 }
 
 void InterstitialAd::Show() {

@@ -1,6 +1,8 @@
 #include "platform/ads/Networks.h"
 
 #include "platform/ads/FirstNetwork.h"
+#include "platform/ads/PlaceholderBackend.h"
+#include "platform/ads/ScriptedBackend.h"
 #include "platform/ads/SecondNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Timer.h"
@@ -36,6 +38,15 @@ Networks* Networks::Current() {
 
 Networks& Networks::InstallInto(Engine& engine, std::unique_ptr<Backend> backend) {
   return engine.Install(std::make_unique<Networks>(std::move(backend)));
+}
+
+Result<std::unique_ptr<Backend>> BackendFor(Engine& engine, const std::string& mode) {
+  if (mode.empty() || mode == "placeholder")
+    return std::unique_ptr<Backend>(std::make_unique<PlaceholderBackend>(engine));
+  if (mode == "none") return std::unique_ptr<Backend>(std::make_unique<NoFillBackend>());
+  auto scripted = ScriptedBackend::FromFile(mode);
+  if (!scripted) return Fail(scripted.error());
+  return std::unique_ptr<Backend>(std::move(*scripted));
 }
 
 namespace {

@@ -36,6 +36,11 @@ class Networks {
   std::unique_ptr<Mediation> second_;
 };
 
+// The network behind `lark --ads MODE`: "placeholder" (drawn adverts that always fill), "none"
+// (nothing fills) or the path of a scripted file (ScriptedBackend.h); a file that cannot be read
+// or parsed is an error, not a silent "none".
+Result<std::unique_ptr<Backend>> BackendFor(Engine& engine, const std::string& mode);
+
 // Runs `fn` on a later frame (unscaled: adverts keep their own time); dropping the
 // subscription cancels it.
 Subscription AfterFrames(int frames, std::function<void()> fn);

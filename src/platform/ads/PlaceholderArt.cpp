@@ -20,10 +20,10 @@ std::shared_ptr<ui::ImageData> RoundedPanel(int radius) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       // Distance outside the rounded corner, antialiased over one pixel.
-      const float cx = std::clamp(x + 0.5f, static_cast<float>(radius),
-                                  static_cast<float>(size - radius));
-      const float cy = std::clamp(y + 0.5f, static_cast<float>(radius),
-                                  static_cast<float>(size - radius));
+      const float cx =
+          std::clamp(x + 0.5f, static_cast<float>(radius), static_cast<float>(size - radius));
+      const float cy =
+          std::clamp(y + 0.5f, static_cast<float>(radius), static_cast<float>(size - radius));
       const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
       img->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = Byte(0.5f - d);
     }
@@ -39,9 +39,9 @@ std::shared_ptr<ui::ImageData> Gradient(ui::Color from, ui::Color to) {
   img->rgba.resize(static_cast<size_t>(img->width) * img->height * 4);
   for (int y = 0; y < img->height; ++y) {
     for (int x = 0; x < img->width; ++x) {
-      const float k = (static_cast<float>(x) / (img->width - 1) +
-                       static_cast<float>(y) / (img->height - 1)) /
-                      2;
+      const float k =
+          (static_cast<float>(x) / (img->width - 1) + static_cast<float>(y) / (img->height - 1)) /
+          2;
       uint8_t* p = &img->rgba[(static_cast<size_t>(y) * img->width + x) * 4];
       p[0] = Byte(from.r + (to.r - from.r) * k);
       p[1] = Byte(from.g + (to.g - from.g) * k);

@@ -84,7 +84,8 @@ struct Showing : std::enable_shared_from_this<Showing> {
     elapsed += dt;
     if (!video) {
       const double left = close_after - elapsed;
-      if (countdown) countdown->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
+      if (countdown)
+        countdown->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
       if (left <= 0 && close && !close->ActiveSelf()) close->SetActive(true);
       return;
     }
@@ -172,8 +173,8 @@ void BuildVideo(Node& root, const std::shared_ptr<Showing>& s) {
   auto close = [weak] {
     if (auto sh = weak.lock()) sh->Close();
   };
-  art::RoundButton(root, "advertSkip", "×", {1, 0}, {72, 72}, {-28, 40},
-                   Color::Rgba(70, 70, 80), close);
+  art::RoundButton(root, "advertSkip", "×", {1, 0}, {72, 72}, {-28, 40}, Color::Rgba(70, 70, 80),
+                   close);
   auto& done = art::RoundButton(root, "advertClose", "閉じる", {0.5f, 0.5f}, {320, 92}, {0, 270},
                                 kAccent, close);
   s->finished = &done.GetNode();
@@ -251,7 +252,8 @@ std::unique_ptr<BannerPlacement> PlaceholderBackend::PlaceBanner(Network, Format
     Picture(inner, {560, 300}, {0, 66}, "広告サンプル", 44);
     Node& body = art::Place(inner, "body", {0.5f, 1}, {560, 110}, {0, -14});
     art::Label(body, "title", "おすすめのアプリ", 30, kInk, ui::TextAlign::UpperCenter);
-    art::Label(body, "text", "\n\nここに広告が表示されます", 22, kMuted, ui::TextAlign::UpperCenter);
+    art::Label(body, "text", "\n\nここに広告が表示されます", 22, kMuted,
+               ui::TextAlign::UpperCenter);
   } else {
     Node& icon = art::Place(inner, "icon", {0, 0.5f}, {84, 84}, {14, 0});
     art::Panel(icon, kAccent, 18).raycast_target = false;

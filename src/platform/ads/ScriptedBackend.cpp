@@ -14,9 +14,12 @@ struct Named {
   Outcome outcome;
 };
 constexpr Named kOutcomes[] = {
-    {"fill", Outcome::Fill},          {"no-fill", Outcome::NoFill},
-    {"fail-on-show", Outcome::FailOnShow}, {"close-early", Outcome::CloseEarly},
-    {"twice", Outcome::Twice},        {"late", Outcome::Late},
+    {"fill", Outcome::Fill},
+    {"no-fill", Outcome::NoFill},
+    {"fail-on-show", Outcome::FailOnShow},
+    {"close-early", Outcome::CloseEarly},
+    {"twice", Outcome::Twice},
+    {"late", Outcome::Late},
 };
 
 const std::vector<std::pair<Network, Format>>& AllSlots() {

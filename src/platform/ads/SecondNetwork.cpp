@@ -37,6 +37,9 @@ void Mediation::ValidateIntegration() const {
 }
 
 void Mediation::OnApplicationPause(bool paused) {
+  // Every slot of this network passes the pause on; the SDK hears each change once.
+  if (paused == paused_) return;
+  paused_ = paused;
   networks_.GetBackend().OnApplicationPause(paused);
 }
 
@@ -70,8 +73,8 @@ void Mediation::ShowInterstitial() {
   p.opened = [this] { Emit(InterstitialAdOpened); };
   p.closed = [this] { Emit(InterstitialAdClosed); };
   p.failed = [this](const std::string& why) { Emit(InterstitialAdShowFailed, why); };
-  interstitial_showing_ = networks_.GetBackend().Present(Network::Second, Format::Interstitial,
-                                                         interstitial_key_, p);
+  interstitial_showing_ =
+      networks_.GetBackend().Present(Network::Second, Format::Interstitial, interstitial_key_, p);
 }
 
 void Mediation::RequestVideo() {
@@ -79,9 +82,9 @@ void Mediation::RequestVideo() {
     SetVideoAvailable(false);
     return;
   }
-  video_request_ = networks_.GetBackend().Request(
-      Network::Second, Format::RewardedVideo, video_key_,
-      [this](Result<void> r) { SetVideoAvailable(r.ok()); });
+  video_request_ =
+      networks_.GetBackend().Request(Network::Second, Format::RewardedVideo, video_key_,
+                                     [this](Result<void> r) { SetVideoAvailable(r.ok()); });
 }
 
 void Mediation::SetVideoAvailable(bool available) {

@@ -60,6 +60,7 @@ class Mediation {
   bool interstitial_ready_ = false;
   bool video_available_ = false;
   bool video_showing_ = false;
+  bool paused_ = false;
   Subscription interstitial_request_, interstitial_showing_;
   Subscription video_request_, video_showing_sub_;
 };
