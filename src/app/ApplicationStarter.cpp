@@ -6,6 +6,7 @@
 #include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
+#include "app/LanchLoadingScreen.h"
 #include "app/SceneLoader.h"
 #include "app/StartupViews.h"
 #include "common/GlobalWord.h"
@@ -63,7 +64,8 @@ void ApplySavedVolumes() {
 }  // namespace
 
 void RegisterStartupViews() {
-  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms>();
+  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms,
+                                          LanchLoadingScreen>();
 }
 
 void ApplicationStarter::Bind(plat::ui::Fields& f) {

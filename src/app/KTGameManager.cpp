@@ -22,6 +22,7 @@
 #include "migration/DataMigrationPresenter.h"
 #include "outgame/ads/AdService.h"
 #include "outgame/audio/KTAudioManager.h"
+#include "outgame/info/EventBannerService.h"
 #include "outgame/notification/PushService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -48,6 +49,7 @@ struct KTGameManager::Services {
   GameRules rules;
   std::unique_ptr<PushService> push;
   std::unique_ptr<AdService> ad;
+  std::unique_ptr<EventBannerService> event_banner;
 };
 
 namespace {
@@ -141,9 +143,8 @@ bool KTGameManager::Init() {
   RefreshAppVersion();
   if (!CachePlayerData() || !CacheMasterData()) return false;
   RepairPlayerData();
-  // The services in their order: common, the game rules (chara, player, story progress,
-  // tutorial), push and adverts. The announcement, help and event-banner services are not in
-  // this build yet.
+  // The services: common, the game rules (chara, player, story progress, tutorial), push,
+  // adverts and event banners. The announcement and help services come with their screens.
   GameContext ctx;
   ctx.param = [this](std::string_view k, float d) { return GetParam(std::string(k), d); };
   ctx.now = [] { return KTTimeUtil::GetNow(); };
@@ -157,14 +158,15 @@ bool KTGameManager::Init() {
   auto push = std::make_unique<PushService>(ctx, *rules.player, *rules.tutorial);
   auto ad = std::make_unique<AdService>(ctx, *rules.player, *rules.story_progress, *rules.tutorial,
                                         AdOutside());
-  services_ =
-      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
-                                          std::move(rules), std::move(push), std::move(ad)});
+  services_ = std::make_unique<Services>(
+      Services{std::make_unique<CommonService>(ctx.param, ctx.now), std::move(rules),
+               std::move(push), std::move(ad), std::make_unique<EventBannerService>(ctx.now)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
   table.push = services_->push.get();
   table.ad = services_->ad.get();
+  table.event_banner = services_->event_banner.get();
   Service::Install(table);
   services_->rules.AtStartUp();
   // Also after a reboot: the new service's slots are empty, and a video that never loads

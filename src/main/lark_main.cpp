@@ -68,7 +68,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.data_dir);
   cli.Value("--backend", "URL",
             "base URL of every server the game talks to (default " + o.backend + ")", o.backend);
-  cli.Value("--storage", "URL", "the data transfer's storage endpoint (default: the build's)",
+  cli.Value("--storage", "URL",
+            "the data transfer's storage endpoint, or @FILE: a local peer's info file "
+            "(default: the build's)",
             o.storage);
   cli.Flag("--headless", "run without a window, drawing only for screenshots", o.headless);
   cli.Value("--script", "FILE", "play FILE's commands (below); headless unless --window", o.script);

@@ -246,6 +246,20 @@ TEST_F(DataTransfer, AFailedBackupForgetsOnlyAnIdIssuedInTheSameFlow) {
   EXPECT_EQ(dmm.GetMigrationId(), written_down);
 }
 
+// The play script starts the game before the storage peer listens and names the peer's info
+// file instead: a backup before the peer is up fails plainly, one after it finds the endpoint.
+TEST_F(DataTransfer, AStoragePeerNamedByItsInfoFileIsFoundWhenABackupNeedsIt) {
+  ASSERT_TRUE(Launch("A"));
+  const fs::path info = state_ / "late-peer.json";
+  DataMigrationData::SetStorageUrl("@" + info.string());
+  auto& dmm = DataMigrationManager::I();
+  EXPECT_NE(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
+  std::ofstream(info) << "{\"endpoint\":";  // written half-way
+  EXPECT_NE(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
+  std::ofstream(info) << nlohmann::json{{"endpoint", Peer().Endpoint()}}.dump();
+  EXPECT_EQ(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
+}
+
 TEST_F(DataTransfer, AnUnusableIdAnswerStoresNothing) {
   ASSERT_TRUE(Launch("A"));
   auto& dmm = DataMigrationManager::I();

@@ -62,6 +62,8 @@ class StartupFixture {
   bool ReachTitle();
   // The start-up has finished and handed over: the outgame scene shows its first screen.
   bool Initialized();
+  // A player past the tutorial: the title, its tap, and the outgame's home shown.
+  bool StartHome();
   std::string DataDir() const { return dir_.Path() + "/data"; }
   std::string MasterKeyText() const;
   // The topmost popup's title text, or "".

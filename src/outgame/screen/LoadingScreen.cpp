@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/BrotherCard.h"
 #include "app/KTGameManager.h"
 #include "app/SceneLoader.h"
 #include "common/Service.h"
@@ -45,10 +46,10 @@ void LoadingScreen::OnPrepareShow() {
   OutgameAds::HideBanner();
   std::random_device rd;
   brother_ = std::uniform_int_distribution<int>(1, 6)(rd);
-  // The brother views take the brother here once they are in this build.
-  for (plat::ui::Node* v : views) {
-    if (v) v->SetActive(true);
-  }
+  // The brother views (his animated figure, his name and introduction) take him here once they
+  // are in this build; until then his picture and card.
+  ShowBrotherCard(views.size() > 0 ? views[0] : nullptr, views.size() > 1 ? views[1] : nullptr,
+                  brother_);
 }
 
 void LoadingScreen::Completed() {

@@ -7,6 +7,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/BuiltinComponents.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/LinkText.h"
 
 namespace plat::ui {
 
@@ -58,6 +59,8 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     } else if (!slice.is_null()) {
       p.Fail("'slice' must be a number or four numbers (left, top, right, bottom)");
     }
+    if (p.Bool("nativeSize", false) && !c.SetNativeSize())
+      p.Fail("'nativeSize': the sprite '" + c.sprite + "' has no readable size");
   };
   r["Text"] = [](Node& n, Props& p) {
     auto& c = n.Add<Text>();
@@ -113,6 +116,16 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     c.content = p.String("content", "Content");
     c.horizontal = p.Bool("horizontal", false);
     c.vertical = p.Bool("vertical", true);
+    const std::string movement = p.String("movement", "elastic");
+    if (movement == "clamped")
+      c.movement = ScrollRect::Movement::Clamped;
+    else if (movement == "unrestricted")
+      c.movement = ScrollRect::Movement::Unrestricted;
+    else if (movement != "elastic")
+      p.Fail("'movement' must be elastic, clamped or unrestricted");
+    c.inertia = p.Bool("inertia", true);
+    c.elasticity = p.Float("elasticity", 0.1f);
+    c.deceleration_rate = p.Float("decelerationRate", 0.135f);
   };
   r["CanvasGroup"] = [](Node& n, Props& p) {
     auto& c = n.Add<CanvasGroup>();
@@ -122,6 +135,7 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
   };
   r["Canvas"] = [](Node& n, Props& p) { n.Add<Canvas>().sort_order = p.Int("sortOrder", 0); };
   r["Mask"] = [](Node& n, Props&) { n.Add<Mask>(); };
+  r["LinkText"] = [](Node& n, Props&) { n.Add<LinkText>(); };
   r["LayoutGroup"] = [](Node& n, Props& p) {
     auto& c = n.Add<LayoutGroup>();
     std::string dir = p.String("direction", "vertical");

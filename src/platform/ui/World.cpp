@@ -36,6 +36,12 @@ World::World(Engine& engine) : engine_(engine) {
     for (Animator* a : animators) {
       a->Tick(a->unscaled_time ? engine_.UnscaledDeltaTime() : engine_.DeltaTime());
     }
+    // Scrolling goes on in real time, as the finger left it.
+    std::vector<ScrollRect*> scrolls;
+    for (const auto& r : roots_) r->GetInChildren(scrolls);
+    for (ScrollRect* s : scrolls) {
+      if (s->Enabled()) s->Tick(engine_.UnscaledDeltaTime());
+    }
   }));
   hooks_.push_back(engine.OnPhase(Phase::EndOfFrame, [this] { EndOfFrame(); }));
   pause_sub_ = engine.ApplicationPause().Subscribe([this](const bool& p) { OnPause(p); });
