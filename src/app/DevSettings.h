@@ -17,6 +17,9 @@ struct DevSettings {
   // title's hand-over opens that scene, free, instead of the outgame (the story select screen's
   // chapter buttons, for developers and writers).
   std::string open_scene;
+  // `lark --skip-tutorial`: the title's hand-over treats the player as past the tutorial (no
+  // prologue, every outgame button live), for trying the outgame's screens and adverts.
+  bool skip_tutorial = false;
 
   static DevSettings& Get() { return SingletonRegistry::Get().Slot<DevSettings>(); }
 };

@@ -47,6 +47,7 @@ struct Options {
   bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
   std::string scenario_dir;         // the set --story plays; empty: the sample
   std::string open_scene;           // a scene the game opens after the title
+  bool skip_tutorial = false;
   std::string ads = "placeholder";  // placeholder, none, or a scripted file
   plat::log::Level log_level = plat::log::Level::Info;
 };
@@ -124,6 +125,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.open_scene = v;
                return "";
              });
+  cli.Flag("--skip-tutorial", "start as a player past the tutorial (no prologue)",
+           o.skip_tutorial);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
@@ -251,7 +254,8 @@ int main(int argc, char** argv) {
                                .package_dir = opt.package_dir,
                                .storage = opt.storage,
                                .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
-                               .open_scene = opt.open_scene});
+                               .open_scene = opt.open_scene,
+                               .skip_tutorial = opt.skip_tutorial});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 
