@@ -29,6 +29,7 @@
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Device.h"
 #include "platform/ui/World.h"
 #include "story/StoryCustomUI.h"
@@ -298,7 +299,10 @@ void KTGameManager::SetNextDate() {
 void KTGameManager::ShowNetworkErrorPop(Callback onHidden) {
   const bool was_loading = CommonLoading::AnyShown();
   if (was_loading) CommonLoading::HideAny();
-  auto* p = OneButtonPopup(GlobalWord::NetworkErrorTitle, GlobalWord::NetworkErrorWord,
+  // A retry cannot help while the storage is full: the player has to free space first.
+  const bool full = plat::os::TakeStorageFull();
+  auto* p = OneButtonPopup(full ? GlobalWord::StorageFullTitle : GlobalWord::NetworkErrorTitle,
+                           full ? GlobalWord::StorageFullWord : GlobalWord::NetworkErrorWord,
                            GlobalWord::Close, [was_loading, onHidden] {
                              if (was_loading) CommonLoading::ShowOne();
                              KTUtil::SafeCall(onHidden);

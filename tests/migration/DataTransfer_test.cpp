@@ -113,6 +113,7 @@ TEST_F(DataTransfer, DeviceBBecomesAsPlayerAndATakesNoteThatItsDataMoved) {
 // Every way an import can fail ends in its result, and B's database stays as it was.
 TEST_F(DataTransfer, AFailedImportLeavesTheDatabaseAsItWas) {
   auto [user_a, id] = BackUpDeviceA();
+  const std::string owner = user_a;  // clang 14 lets no lambda capture a structured binding
   // A second ID of A's, issued for another application, and one that has expired.
   auto issue = [&](auto edit) {
     DataMigrationData::Reset(true);
@@ -138,7 +139,7 @@ TEST_F(DataTransfer, AFailedImportLeavesTheDatabaseAsItWas) {
                              [&](const plat::cloud::PutResult& r) { done = r.ok; });
     ASSERT_TRUE(Pump([&] { return done; }));
     EditApiState([&](nlohmann::json& s) {
-      s["records"][name] = {{"userId", user_a},
+      s["records"][name] = {{"userId", owner},
                             {"appId", "10"},
                             {"platformId", "2"},
                             {"issuedAt", 2000000000},

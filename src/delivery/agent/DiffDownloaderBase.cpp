@@ -1,10 +1,5 @@
 #include "delivery/agent/DiffDownloaderBase.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
 
 #include "delivery/agent/Define.h"
@@ -15,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/net/HttpClient.h"
+#include "platform/os/AtomicFile.h"
 
 namespace halcyon::AssetBundleAgent {
 
@@ -41,44 +37,31 @@ struct WrittenBody {
 
 namespace {
 
-// Removes `tmp` only while it is still the file this worker made: a later run may have made
-// its own under the same name.
-void UnlinkIfOurs(const std::string& tmp, int fd) {
-  struct stat mine = {};
-  struct stat now = {};
-  if (fstat(fd, &mine) == 0 && stat(tmp.c_str(), &now) == 0 && mine.st_ino == now.st_ino &&
-      mine.st_dev == now.st_dev)
-    unlink(tmp.c_str());
-}
-
-WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
+WrittenBody WriteBody(const std::string& path, DiffDownloaderBase::Bytes body,
                       const std::shared_ptr<BodyWrite>& guard) {
   WrittenBody out;
   out.digest.md5 = RuntimeUtil::Md5Hex(body.data(), body.size());
-  // A fresh file, never one an abandoned write of an earlier run still holds open.
-  unlink(tmp.c_str());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  size_t done = 0;
-  while (ok && done < body.size()) {
-    ssize_t n = write(fd, body.data() + done, body.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
+  // The temporary of `path`, flushed here on the worker; the main thread renames it once the
+  // digest matches the manifest.
+  auto file = plat::os::AtomicFile::Create(path);
+  plat::Result<void> wrote =
+      file ? file->Write(body.data(), body.size()) : plat::Fail(file.error());
+  if (wrote) wrote = file->Flush();
   {
     std::lock_guard lock(guard->mutex);
-    if (fd >= 0 && guard->abandoned) UnlinkIfOurs(tmp, fd);
-    if (fd >= 0 && close(fd) != 0) ok = false;
+    if (file) {
+      if (guard->abandoned)
+        file->Discard();
+      else
+        file->Keep();
+    }
     guard->finished = true;
   }
-  if (ok) {
-    out.digest.size = static_cast<int64_t>(done);
+  if (wrote) {
+    out.digest.size = static_cast<int64_t>(body.size());
   } else {
     out.digest = {};
-    out.error = "could not write " + tmp;
+    out.error = wrote.error();
   }
   out.buffer = std::move(body);
   return out;
@@ -221,8 +204,9 @@ void DiffDownloaderBase::PollRequests() {
         plat::net::Response arrived = p.handle.TakeResponse();
         p.write_guard = std::make_shared<BodyWrite>();
         p.written = engine_->Workers().Run(
-            [tmp = RuntimeUtil::TemporaryPath(p.saving), body = std::move(arrived.body),
-             guard = p.write_guard]() mutable { return WriteBody(tmp, std::move(body), guard); });
+            [path = p.saving, body = std::move(arrived.body), guard = p.write_guard]() mutable {
+              return WriteBody(path, std::move(body), guard);
+            });
         arrived.body.clear();
         p.arrived = std::move(arrived);
       }
@@ -291,8 +275,8 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
   if (RuntimeUtil::IsSafeStoragePath(asset_path)) {
     saving = SaveRoot() + asset_path;
     RuntimeUtil::CreateDirectoryFromFilePath(saving);
-    req.save_to = RuntimeUtil::TemporaryPath(saving);
-    req.rename_part = false;
+    req.save_to = saving;
+    req.rename_part = false;  // left in its temporary until the digest is checked
   }
   // Without an engine to lend workers, the body streams to the temporary and is hashed as it
   // arrives; with one, it arrives in memory and a worker writes and hashes it.

@@ -10,6 +10,7 @@
 
 #include "delivery/agent/Define.h"
 #include "delivery/agent/Hoge.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/Bundle.h"
 #include "platform/res/ResourceSource.h"
 
@@ -61,41 +62,23 @@ void SaveLocalManifest(const Bytes& manifest_file,
 }
 
 std::string TemporaryPath(const std::string& path) {
-  return path + ".tmp";
+  return plat::os::TemporaryOf(path);
 }
 
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
-  std::string tmp = TemporaryPath(path);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return plat::Fail("cannot open " + tmp + " for writing");
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return plat::Fail("cannot write " + tmp);
-  }
-  return {};
+  return plat::os::WriteTemporary(path, bytes);
 }
 
 plat::Result<void> CommitTemporary(const std::string& path) {
-  std::error_code ec;
-  fs::rename(TemporaryPath(path), path, ec);
-  if (ec) {
-    DiscardTemporary(path);
-    return plat::Fail("cannot rename into " + path + ": " + ec.message());
-  }
-  return {};
+  return plat::os::CommitTemporary(path);
 }
 
 void DiscardTemporary(const std::string& path) {
-  std::error_code ec;
-  fs::remove(TemporaryPath(path), ec);
+  plat::os::DiscardTemporary(path);
 }
 
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes) {
-  if (auto r = WriteTemporary(path, bytes); !r) return r;
-  return CommitTemporary(path);
+  return plat::os::WriteFileAtomically(path, bytes);
 }
 
 bool IsSafeStoragePath(std::string_view path) {

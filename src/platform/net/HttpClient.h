@@ -33,8 +33,10 @@ struct Request {
   double connect_timeout = 10;  // seconds; 0 = libcurl's default
   double total_timeout = 60;    // seconds for the whole transfer; 0 = none
   std::string save_to;          // when set, the body goes to this file instead of memory
-  // With save_to: the body is written to save_to + ".part" and renamed on success. When false it
-  // is written to save_to itself and the caller names it; either way a failure leaves no file.
+  // With save_to: the body is written to save_to's temporary (plat::os::TemporaryOf) through the
+  // atomic writer and renamed over save_to on success. When false the flushed temporary is left
+  // for the caller to check and commit (plat::os::CommitTemporary); either way a failure leaves
+  // no file.
   bool rename_part = true;
   bool digest_md5 = false;  // hash the body as it arrives (Response::md5)
   // Without save_to: the body is received into this vector (its contents are dropped), so a

@@ -162,27 +162,49 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     auto& c = n.Add<Animator>();
     c.default_state = p.String("default");
     c.speed = p.Float("speed", 1);
-    json j = json::parse(p.Json());
-    if (!j.contains("states")) return;
+    json j = json::parse(p.Json(), nullptr, false);
+    if (!j.is_object() || !j.contains("states")) return;
     if (!j["states"].is_object()) return p.Fail("'states' must be an object");
     static const std::map<std::string, AnimTrack::Property> props = {
         {"alpha", AnimTrack::Property::Alpha},   {"posX", AnimTrack::Property::PosX},
         {"posY", AnimTrack::Property::PosY},     {"scale", AnimTrack::Property::Scale},
         {"scaleX", AnimTrack::Property::ScaleX}, {"scaleY", AnimTrack::Property::ScaleY}};
+    // A member of the wrong type is reported, never read as another type.
+    auto member = [](const json& o, const char* key, bool (json::*is)() const noexcept,
+                     const json& def) -> const json* {
+      auto it = o.find(key);
+      if (it == o.end()) return &def;
+      return ((*it).*is)() ? &*it : nullptr;
+    };
+    static const json kZero = 0, kFalse = false, kEmpty = json::array(), kNoText = "";
     for (auto& [name, sj] : j["states"].items()) {
       AnimState st;
+      const std::string in = "state '" + name + "': ";
       if (!sj.is_object()) return p.Fail("state '" + name + "' must be an object");
-      st.duration = sj.value("duration", 0.f);
-      st.loop = sj.value("loop", false);
-      for (auto& tj : sj.value("tracks", json::array())) {
+      const json* duration = member(sj, "duration", &json::is_number, kZero);
+      if (!duration) return p.Fail(in + "'duration' must be a number");
+      const json* loop = member(sj, "loop", &json::is_boolean, kFalse);
+      if (!loop) return p.Fail(in + "'loop' must be true or false");
+      const json* tracks = member(sj, "tracks", &json::is_array, kEmpty);
+      if (!tracks) return p.Fail(in + "'tracks' must be a list");
+      st.duration = duration->get<float>();
+      st.loop = loop->get<bool>();
+      for (auto& tj : *tracks) {
+        if (!tj.is_object()) return p.Fail(in + "a track must be an object");
+        const json* path = member(tj, "path", &json::is_string, kNoText);
+        if (!path) return p.Fail(in + "a track's 'path' must be text");
+        const json* prop = member(tj, "prop", &json::is_string, kNoText);
+        if (!prop) return p.Fail(in + "a track's 'prop' must be text");
+        const json* keys = member(tj, "keys", &json::is_array, kEmpty);
+        if (!keys) return p.Fail(in + "a track's 'keys' must be a list");
         AnimTrack tr;
-        tr.path = tj.value("path", "");
-        auto it = props.find(tj.value("prop", ""));
-        if (it == props.end()) return p.Fail("state '" + name + "': unknown track property");
+        tr.path = path->get<std::string>();
+        auto it = props.find(prop->get<std::string>());
+        if (it == props.end()) return p.Fail(in + "unknown track property");
         tr.property = it->second;
-        for (auto& k : tj.value("keys", json::array())) {
+        for (auto& k : *keys) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-            return p.Fail("state '" + name + "': a key must be [time, value]");
+            return p.Fail(in + "a key must be [time, value]");
           }
           tr.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
         }
