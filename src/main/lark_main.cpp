@@ -45,8 +45,8 @@ struct Options {
   long long clock_offset = 0;
   std::string story;   // a scenario label to play instead of the demo scene
   bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
-  std::string scenario_dir;         // the set --story plays; empty: the sample
-  std::string open_scene;           // a scene the game opens after the title
+  std::string scenario_dir;  // the set --story plays; empty: the sample
+  std::string open_scene;    // a scene the game opens after the title
   bool skip_tutorial = false;
   std::string ads = "placeholder";  // placeholder, none, or a scripted file
   plat::log::Level log_level = plat::log::Level::Info;
@@ -125,8 +125,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.open_scene = v;
                return "";
              });
-  cli.Flag("--skip-tutorial", "start as a player past the tutorial (no prologue)",
-           o.skip_tutorial);
+  cli.Flag("--skip-tutorial", "start as a player past the tutorial (no prologue)", o.skip_tutorial);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);

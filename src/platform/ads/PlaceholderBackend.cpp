@@ -20,6 +20,9 @@ using ui::Vec2;
 // Above the game's popups (90) and its loading indicator (100), as a network's own view is.
 constexpr int kBannerOrder = 500;
 constexpr int kFullScreenOrder = 600;
+// A standard banner (320 x 50 points) on the 750-pixel-wide design screen; the game's screens
+// keep the bottom strip of this height free for it.
+constexpr Vec2 kBannerSize = {640, 100};
 
 const Color kInk = Color::Rgba(40, 44, 60);
 const Color kMuted = Color::Rgba(110, 116, 134);
@@ -240,7 +243,7 @@ std::unique_ptr<BannerPlacement> PlaceholderBackend::PlaceBanner(Network, Format
   Node& root = NewRoot(*world, rect ? "advertRectangle" : "advertBanner", kBannerOrder);
   // Only the banner takes the pointer, not the whole screen.
   Node& strip = rect ? art::Place(root, "card", {0.5f, 0}, {600, 500}, {0, 140})
-                     : art::Place(root, "strip", {0.5f, 1}, {750, 116});
+                     : art::Place(root, "strip", {0.5f, 1}, {kBannerSize.x, kBannerSize.y});
   auto& button = strip.Add<ui::Button>();
   button.look = ui::Button::Look::Off;
   button.on_click.AddListener([tapped] {
@@ -255,13 +258,14 @@ std::unique_ptr<BannerPlacement> PlaceholderBackend::PlaceBanner(Network, Format
     art::Label(body, "text", "\n\nここに広告が表示されます", 22, kMuted,
                ui::TextAlign::UpperCenter);
   } else {
-    Node& icon = art::Place(inner, "icon", {0, 0.5f}, {84, 84}, {14, 0});
-    art::Panel(icon, kAccent, 18).raycast_target = false;
-    art::Label(icon, "label", "AD", 30, Color::Rgba(255, 255, 255));
-    Node& text = art::Place(inner, "text", {0, 0.5f}, {520, 96}, {114, 0});
-    art::Label(text, "title", "Lark 広告枠", 28, kInk, ui::TextAlign::UpperLeft);
-    art::Label(text, "line", "\nここにバナー広告が表示されます", 22, kMuted,
-               ui::TextAlign::UpperLeft);
+    Node& icon = art::Place(inner, "icon", {0, 0.5f}, {72, 72}, {12, 0});
+    art::Panel(icon, kAccent, 16).raycast_target = false;
+    art::Label(icon, "label", "AD", 28, Color::Rgba(255, 255, 255));
+    Node& text = art::Place(inner, "text", {0, 0.5f}, {440, 84}, {98, 0});
+    art::Label(art::Place(text, "titleRow", {0, 0}, {440, 44}), "title", "Lark 広告枠", 28, kInk,
+               ui::TextAlign::MiddleLeft);
+    art::Label(art::Place(text, "lineRow", {0, 1}, {440, 34}), "line",
+               "ここにバナー広告が表示されます", 20, kMuted, ui::TextAlign::MiddleLeft);
     art::AdTag(inner, {1, 0}, {-10, 10});
   }
   root.SetActive(false);
