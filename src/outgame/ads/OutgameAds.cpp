@@ -8,6 +8,7 @@
 #include "common/Service.h"
 #include "outgame/ads/AdService.h"
 #include "outgame/popup/CommonPopup.h"
+#include "outgame/popup/PopupController.h"
 #include "platform/core/Log.h"
 
 namespace Lark {
@@ -75,10 +76,14 @@ void OutgameAds::ShowRewardVideoAd(Callback successCB, Callback failedCB) {
   ad->ShowRewardVideoAd(std::move(successCB), [failedCB] {
     auto* service = Service::Ad();
     const bool unavailable = service && service->LastVideoEnd() == AdService::VideoEnd::Unavailable;
-    CommonSPopup::Show(PopButtonType::SingleButton, kVideoFailedTitle,
-                       unavailable ? kVideoUnavailableText : kVideoNotCompletedText,
-                       GlobalWord::Close);
-    KTUtil::SafeCall(failedCB);
+    auto* pc = PopupController::Instance();
+    auto* popup = pc ? pc->Create<CommonSPopup>({}, failedCB) : nullptr;
+    if (!popup) {
+      KTUtil::SafeCall(failedCB);
+      return;
+    }
+    popup->Init(PopButtonType::SingleButton, kVideoFailedTitle,
+                unavailable ? kVideoUnavailableText : kVideoNotCompletedText, GlobalWord::Close);
   });
 }
 

@@ -23,7 +23,7 @@ struct OutgameAds {
   static int GetVideoAdRewardChipCount();
   // `successCB` after a video watched to its reward (the chips are granted by then). A video
   // that could not be played or was closed before its reward grants nothing: the player is
-  // told so in a popup, and `failedCB` follows at once.
+  // told so in a popup, and `failedCB` follows when it is closed.
   static void ShowRewardVideoAd(Callback successCB, Callback failedCB);
 
   static constexpr const char* kVideoFailedTitle = "お知らせ";
