@@ -223,6 +223,19 @@ TEST_F(AdServiceTest, AFullScreenAdvertLoadedAfterTheScreenChangedIsNotShown) {
   EXPECT_EQ(e.ok + e.failed, 0);
 }
 
+TEST_F(AdServiceTest, AFullScreenAdvertTakenAwayByAScreenSwitchGivesTheSoundBack) {
+  service_->IsFirstFullScreenAdRequest = false;
+  Ends e;
+  service_->ShowFullScreenAd([&e] { ++e.ok; }, [&e] { ++e.failed; });
+  Run(1);  // loaded and on screen, muted
+  ASSERT_EQ(volumes_, std::vector<float>{0});
+  service_->HideFullScreenAd();
+  EXPECT_EQ(volumes_.back(), Player().BGMVolume());
+  EXPECT_EQ(Player().LastDisplayedFullScreenAdAt(), now_);
+  Run();
+  EXPECT_EQ(e.ok + e.failed, 0) << "nothing answers into the next screen";
+}
+
 TEST_F(AdServiceTest, RewardedVideoEndings) {
   struct Case {
     const char* what;
