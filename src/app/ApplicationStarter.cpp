@@ -220,11 +220,7 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
 
 void ApplicationStarter::HandOver() {
   auto* tutorial = Service::Tutorial();
-  if (DevSettings::Get().skip_tutorial && tutorial &&
-      tutorial->MainPhase() < TutorialPhase::Finish) {
-    plat::log::Info("developer setting: the tutorial is skipped");
-    tutorial->SetMainPhase(TutorialPhase::Finish);
-  }
+  if (tutorial && DevSettings::Get().skip_tutorial) tutorial->SetMainPhase(TutorialPhase::Finish);
   const TutorialPhase phase =
       tutorial ? tutorial->MainPhase()
                : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);

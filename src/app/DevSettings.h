@@ -17,8 +17,8 @@ struct DevSettings {
   // title's hand-over opens that scene, free, instead of the outgame (the story select screen's
   // chapter buttons, for developers and writers).
   std::string open_scene;
-  // `lark --skip-tutorial`: the title's hand-over treats the player as past the tutorial (no
-  // prologue, every outgame button live), for trying the outgame's screens and adverts.
+  // `lark --skip-tutorial`: the title's hand-over finishes the tutorial first, so the outgame
+  // opens as a returning player sees it (every button open, the notices run).
   bool skip_tutorial = false;
 
   static DevSettings& Get() { return SingletonRegistry::Get().Slot<DevSettings>(); }

@@ -106,9 +106,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   cli.Value("--package-dir", "DIR", "the installed package's files (default: the build's)",
             o.package_dir);
   cli.Flag("--demo", "open the widget demo (popups, sounds) instead of the game", o.demo);
-  cli.Custom("--demo-scene", "NAME", "open a demo scene: Demo, or DemoCharacters (the brothers)",
+  cli.Custom("--demo-scene", "NAME",
+             "open a demo scene: Demo, DemoCharacters (the brothers) or DemoHome (the home "
+             "screen's brother)",
              [&o](const std::string& v) {
-               if (v != "Demo" && v != "DemoCharacters") return "Demo or DemoCharacters expected";
+               if (v != "Demo" && v != "DemoCharacters" && v != "DemoHome")
+                 return "Demo, DemoCharacters or DemoHome expected";
                o.demo = true;
                o.demo_scene = v;
                return "";
@@ -125,7 +128,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.open_scene = v;
                return "";
              });
-  cli.Flag("--skip-tutorial", "start as a player past the tutorial (no prologue)", o.skip_tutorial);
+  cli.Flag("--skip-tutorial",
+           "the title finishes the tutorial and goes home, as for a returning player",
+           o.skip_tutorial);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
