@@ -20,6 +20,7 @@
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "outgame/screen/PlaceholderScreen.h"
+#include "outgame/storyselect/StorySelectViews.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -44,6 +45,7 @@ void RegisterOutgameViews() {
       HelpTopScreen, HelpTopCell, HelpDetailScreen, HelpDetailCategory, HelpDetailAccordionToggle,
       HelpDetailAccordionContent, HelpAccordion>();
   RegisterCharaViews();
+  RegisterStorySelectViews();
 }
 
 }  // namespace Lark
