@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DevSettings.h"
 #include "app/GameSetup.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/MixerDevice.h"
@@ -260,6 +261,12 @@ int main(int argc, char** argv) {
                                .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
                                .open_scene = opt.open_scene,
                                .skip_tutorial = opt.skip_tutorial});
+    if (opt.watch) {
+      // The story lints a saved set as the writers' story desk does before reloading it.
+      Lark::DevSettings::Get().check_sheets = [&world, folders](const std::string& dir) {
+        return Lark::vndemo::CheckSheets(dir, folders, world.Measurer());
+      };
+    }
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 
