@@ -22,6 +22,8 @@
 #include "migration/DataMigrationPresenter.h"
 #include "outgame/ads/AdService.h"
 #include "outgame/audio/KTAudioManager.h"
+#include "outgame/help/HelpService.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/notification/PushService.h"
 #include "outgame/popup/CommonPopup.h"
@@ -51,6 +53,8 @@ struct KTGameManager::Services {
   std::unique_ptr<PushService> push;
   std::unique_ptr<AdService> ad;
   std::unique_ptr<EventBannerService> event_banner;
+  std::unique_ptr<AnnounceService> announce;
+  std::unique_ptr<HelpService> help;
 };
 
 namespace {
@@ -161,13 +165,16 @@ bool KTGameManager::Init() {
                                         AdOutside());
   services_ = std::make_unique<Services>(
       Services{std::make_unique<CommonService>(ctx.param, ctx.now), std::move(rules),
-               std::move(push), std::move(ad), std::make_unique<EventBannerService>(ctx.now)});
+               std::move(push), std::move(ad), std::make_unique<EventBannerService>(ctx.now),
+               std::make_unique<AnnounceService>(ctx.now), std::make_unique<HelpService>()});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
   table.push = services_->push.get();
   table.ad = services_->ad.get();
   table.event_banner = services_->event_banner.get();
+  table.announce = services_->announce.get();
+  table.help = services_->help.get();
   Service::Install(table);
   services_->rules.AtStartUp();
   // Also after a reboot: the new service's slots are empty, and a video that never loads

@@ -13,6 +13,7 @@
 #include "game/PlayerService.h"
 #include "outgame/ads/OutgameAds.h"
 #include "outgame/home/HomeScreen.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/info/PopupSReview.h"
 #include "outgame/notification/PushService.h"
@@ -39,7 +40,11 @@ bool WhenHidden(PopupBase* popup, const std::shared_ptr<bool>& hidden) {
 
 plat::Routine HomeScreen::Notices() {
   co_await plat::Frames(kNoticeWaitFrames);
-  // The start-up announcements run here once their service is in this build.
+  if (auto* a = Service::Announce()) {
+    plat::Routine boot = a->ShowBootAnnouncesIfNeed();  // named: see WaitForAnimation
+    co_await boot;
+    RefreshMenuBadge();
+  }
   co_await InstalledAppReward();
   co_await IntroduceOtherApp();
   co_await FinalNotice();

@@ -9,6 +9,7 @@
 #include "outgame/ads/OutgameAds.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/notification/PopupSettingNoti.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -86,8 +87,8 @@ void MenuScreen::MakeLicenseLinks() {
 }
 
 void MenuScreen::OnPrepareShow() {
-  // Lit by the announcement service's unread state once it is in this build.
-  if (_announceNotify) _announceNotify->alpha = 0;
+  auto* a = Service::Announce();
+  if (_announceNotify) _announceNotify->alpha = (a && a->HasNotify()) ? 1.f : 0.f;
 }
 
 void MenuScreen::OnShown() {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 namespace plat::os {
 
@@ -86,8 +87,20 @@ void DesktopDevice::OpenUrl(const std::string& url) {
   Record(mail ? "open_mail" : "open_url", {{"url", url}});
 }
 void DesktopDevice::Share(const std::string& text, const std::string& url,
-                          const std::string& image_file) {
-  Record("share", {{"text", text}, {"url", url}, {"image", image_file}});
+                          const std::string& image_file, ShareCallback on_closed) {
+  std::error_code ec;
+  const auto size = image_file.empty() ? 0 : std::filesystem::file_size(image_file, ec);
+  const bool readable = !image_file.empty() && !ec;
+  Record("share", {{"text", text},
+                   {"url", url},
+                   {"image", image_file},
+                   {"image_bytes", readable ? std::to_string(size) : "none"}});
+  if (!on_closed) return;
+  ShareResult r;
+  r.completed = image_file.empty() || readable;
+  r.activity_type = r.completed ? "desktop.record" : "";
+  r.activity_name = r.completed ? "device_events.jsonl" : "";
+  MainThread::Post([on_closed = std::move(on_closed), r] { on_closed(r); });
 }
 void DesktopDevice::ScheduleNotification(int64_t delay_seconds, const std::string& title,
                                          const std::string& message) {
