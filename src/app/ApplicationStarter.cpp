@@ -218,6 +218,7 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
 
 void ApplicationStarter::HandOver() {
   auto* tutorial = Service::Tutorial();
+  if (tutorial && DevSettings::Get().skip_tutorial) tutorial->SetMainPhase(TutorialPhase::Finish);
   const TutorialPhase phase =
       tutorial ? tutorial->MainPhase()
                : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);

@@ -103,6 +103,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   if (!config.storage.empty()) DataMigrationData::SetStorageUrl(config.storage);
   DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
   DevSettings::Get().open_scene = config.open_scene;
+  DevSettings::Get().skip_tutorial = config.skip_tutorial;
   WireData();
   WireDelivery(device);
   RegisterOutgameViews();

@@ -3,20 +3,19 @@
 #include <cmath>
 #include <string>
 
-#include "app/BrotherCard.h"
 #include "game/CharaService.h"
+#include "outgame/chara/CharaHolder.h"
+#include "outgame/chara/CharaInfo.h"
+#include "outgame/chara/CharaSelectDragHandler.h"
+#include "outgame/chara/HomeCharaAction.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
-#include "platform/ui/Tween.h"
-#include "platform/ui/World.h"
 
 namespace Lark {
 
-namespace {
-constexpr double kSlide = 0.5;
-constexpr float kOut = 700;
-}  // namespace
+LanchLoadingScreen::LanchLoadingScreen() = default;
+LanchLoadingScreen::~LanchLoadingScreen() = default;
 
 void LanchLoadingScreen::Bind(plat::ui::Fields& f) {
   f.Ref("progressBar", progressBar);
@@ -25,21 +24,42 @@ void LanchLoadingScreen::Bind(plat::ui::Fields& f) {
   f.Ref("rightBtn", rightBtn);
   f.Ref("leftBtn", leftBtn);
   f.Ref("tapBtn", tapBtn);
-  f.Ref("charaHolder", charaHolder);
+  f.Ref("dragHandler", dragHandler);
   f.Ref("charaInfo", charaInfo);
+  f.Ref("charaHolder", charaHolder);
 }
 
 void LanchLoadingScreen::Init() {
   Reset();
   currentCharaId = 1;
   tweening = false;
-  ShowBrother(currentCharaId);
+  if (charaInfo) charaInfo->Init(currentCharaId);
+  if (charaHolder) charaHolder->Init(currentCharaId, nullptr);
+
+  homeCharaAction = std::make_unique<HomeCharaAction>();
+  homeCharaAction->PharaseShowRequestEvent = [this](const std::string& phrase) {
+    if (phrase.empty() || phrase == "null" || !charaInfo) return;
+    charaInfo->SetPhrase(currentCharaId, phrase);
+  };
+  homeCharaAction->SetCurrentHomeCharacter(currentCharaId,
+                                           charaHolder ? charaHolder->Selected() : nullptr);
+
+  // Init runs again for every download; the buttons are bound once.
   if (bound_) return;
   bound_ = true;
+  if (charaHolder) charaHolder->OnChangeCharaComplete.AddListener([this] { CompleteTween(); });
   if (rightBtn) rightBtn->on_click.AddListener([this] { ChangeChara(true); });
   if (leftBtn) leftBtn->on_click.AddListener([this] { ChangeChara(false); });
-  // The brother's reactions join the tap once the animated brothers are in this view.
-  if (tapBtn) tapBtn->on_click.AddListener([] {});
+  if (tapBtn) {
+    tapBtn->on_click.AddListener([this] {
+      if (!tweening && homeCharaAction) homeCharaAction->PlayNextCharaAction();
+    });
+  }
+  if (dragHandler) {
+    dragHandler->OnDragDetected = [this](int direction, std::function<void()> release) {
+      OnDragDetectedListener(direction, std::move(release));
+    };
+  }
 }
 
 void LanchLoadingScreen::Reset() {
@@ -51,6 +71,7 @@ void LanchLoadingScreen::Reset() {
 
 void LanchLoadingScreen::Show() {
   GetNode().SetActive(true);
+  if (homeCharaAction) homeCharaAction->PlayDefaultCharacterAction();
 }
 
 void LanchLoadingScreen::Hide() {
@@ -70,21 +91,11 @@ void LanchLoadingScreen::ChangeChara(bool isRight, std::function<void()> callbac
   if (tweening) return;
   tweening = true;
   currentCharaId = CharaService::ValidateIndex(currentCharaId + (isRight ? 1 : -1));
-  if (charaInfo) charaInfo->SetActive(false);
-  auto* w = GetNode().GetWorld();
-  if (charaHolder && w) {
-    // Out to one side, in from the other.
-    plat::ui::Node* holder = charaHolder;
-    const float side = isRight ? -kOut : kOut;
-    auto seq = w->GetTweens().Sequence();
-    seq->SetTarget(*holder);
-    seq->Append(w->GetTweens().Move(*holder, {side, 0}, kSlide / 2));
-    seq->AppendCallback([this, holder, side] {
-      ShowBrother(currentCharaId);
-      holder->Transform().position = {-side, 0};
-    });
-    seq->Append(w->GetTweens().Move(*holder, {0, 0}, kSlide / 2));
-    seq->AppendCallback([this] { CompleteTween(); });
+  if (charaInfo) charaInfo->GetNode().SetActive(false);
+  if (charaHolder) {
+    charaHolder->ChangeCharacter(currentCharaId);
+    // No world to slide in (or nothing to slide): the change is over at once.
+    if (!charaHolder->Tweening()) CompleteTween();
   } else {
     CompleteTween();
   }
@@ -105,13 +116,16 @@ void LanchLoadingScreen::OnDragDetectedListener(int index, std::function<void()>
 }
 
 void LanchLoadingScreen::CompleteTween() {
-  ShowBrother(currentCharaId);
-  if (charaInfo) charaInfo->SetActive(true);
+  if (charaInfo) {
+    charaInfo->SetInfo(currentCharaId);
+    charaInfo->GetNode().SetActive(true);
+  }
+  if (homeCharaAction) {
+    homeCharaAction->SetCurrentHomeCharacter(currentCharaId,
+                                             charaHolder ? charaHolder->Selected() : nullptr);
+    homeCharaAction->PlayDefaultCharacterAction();
+  }
   tweening = false;
-}
-
-void LanchLoadingScreen::ShowBrother(int id) {
-  ShowBrotherCard(charaHolder, charaInfo, id);
 }
 
 }  // namespace Lark

@@ -1,19 +1,27 @@
 // The loading screen of content downloads, in the launch and story scenes: the progress as a
-// bar, a count and a percentage, and a brother to look at meanwhile: arrows and a swipe change
-// him with a slide, a tap plays his next reaction.
+// bar, a count and a percentage, and an animated brother to look at meanwhile: arrows and a
+// swipe change him with a slide, a tap plays his next reaction, his phrase shows in his card.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Forward.h"
 
 namespace Lark {
 
+class CharaHolder;
+class CharaInfo;
+class CharaSelectDragHandler;
+class HomeCharaAction;
+
 class LanchLoadingScreen final : public plat::ui::Behaviour {
  public:
   static constexpr const char* kTypeName = "LanchLoadingScreen";
   const char* TypeName() const override { return kTypeName; }
+  LanchLoadingScreen();
+  ~LanchLoadingScreen() override;
   void Bind(plat::ui::Fields& f) override;
 
   void Init();
@@ -32,19 +40,18 @@ class LanchLoadingScreen final : public plat::ui::Behaviour {
   bool Tweening() const { return tweening; }
 
  private:
-  void ShowBrother(int id);
-
   plat::ui::Slider* progressBar = nullptr;
   plat::ui::Text* progressCountText = nullptr;
   plat::ui::Text* progressPercentageText = nullptr;
   plat::ui::Button* rightBtn = nullptr;
   plat::ui::Button* leftBtn = nullptr;
   plat::ui::Button* tapBtn = nullptr;
-  // The brother's place and his name plate; the animated brother views take them over.
-  plat::ui::Node* charaHolder = nullptr;
-  plat::ui::Node* charaInfo = nullptr;
+  CharaSelectDragHandler* dragHandler = nullptr;
+  CharaInfo* charaInfo = nullptr;
+  CharaHolder* charaHolder = nullptr;
   bool tweening = false;
   int currentCharaId = 1;
+  std::unique_ptr<HomeCharaAction> homeCharaAction;
   bool bound_ = false;
 };
 

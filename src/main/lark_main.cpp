@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DevSettings.h"
 #include "app/GameSetup.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/MixerDevice.h"
@@ -46,6 +47,7 @@ struct Options {
   bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
   std::string scenario_dir;  // the set --story plays; empty: the sample
   std::string open_scene;    // a scene the game opens after the title
+  bool skip_tutorial = false;
   plat::log::Level log_level = plat::log::Level::Info;
 };
 
@@ -99,9 +101,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   cli.Value("--package-dir", "DIR", "the installed package's files (default: the build's)",
             o.package_dir);
   cli.Flag("--demo", "open the widget demo (popups, sounds) instead of the game", o.demo);
-  cli.Custom("--demo-scene", "NAME", "open a demo scene: Demo, or DemoCharacters (the brothers)",
+  cli.Custom("--demo-scene", "NAME",
+             "open a demo scene: Demo, DemoCharacters (the brothers) or DemoHome (the home "
+             "screen's brother)",
              [&o](const std::string& v) {
-               if (v != "Demo" && v != "DemoCharacters") return "Demo or DemoCharacters expected";
+               if (v != "Demo" && v != "DemoCharacters" && v != "DemoHome")
+                 return "Demo, DemoCharacters or DemoHome expected";
                o.demo = true;
                o.demo_scene = v;
                return "";
@@ -118,6 +123,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.open_scene = v;
                return "";
              });
+  cli.Flag("--skip-tutorial",
+           "the title finishes the tutorial and goes home, as for a returning player",
+           o.skip_tutorial);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
@@ -239,7 +247,14 @@ int main(int argc, char** argv) {
                                .package_dir = opt.package_dir,
                                .storage = opt.storage,
                                .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
-                               .open_scene = opt.open_scene});
+                               .open_scene = opt.open_scene,
+                               .skip_tutorial = opt.skip_tutorial});
+    if (opt.watch) {
+      // The story lints a saved set as the writers' story desk does before reloading it.
+      Lark::DevSettings::Get().check_sheets = [&world, folders](const std::string& dir) {
+        return Lark::vndemo::CheckSheets(dir, folders, world.Measurer());
+      };
+    }
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

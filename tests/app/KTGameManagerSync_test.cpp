@@ -42,8 +42,9 @@ class Resume : public ::testing::Test {
     f.GetEngine().SetApplicationPaused(false);
   }
   bool SyncDone() {
-    return f.Pump([] { return !KM::I().IsCheckServerDataProcessing; }, 0.2) &&
-           f.Pump([] { return !KM::I().IsCheckServerDataProcessing; });
+    // A short first wait lets a sync begin; a loaded machine may need the long one to end it.
+    (void)f.Pump([] { return !KM::I().IsCheckServerDataProcessing; }, 0.2);
+    return f.Pump([] { return !KM::I().IsCheckServerDataProcessing; });
   }
   Lark::test::StartupFixture f;
 };

@@ -1,12 +1,20 @@
 // The download's loading screen: what its progress shows, and changing the brother on it.
 #include "app/LanchLoadingScreen.h"
 
+#include "app/CharaAssets.h"
 #include "app/StartupViews.h"
+#include "common/Service.h"
+#include "delivery/KTResourceCommon.h"
+#include "game/CharaService.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "outgame/chara/CharaHolder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "support/GameResources.h"
 #include "support/OutgameFixture.h"
 
 namespace Lark::test {
@@ -16,8 +24,14 @@ class LaunchLoading : public OutgameFixture {
  protected:
   void SetUp() override {
     OutgameFixture::SetUp();
+    // The brothers' figures come from the built-in set.
+    KTResourceCommon::SetBuiltinSource(std::make_shared<GameResourceSource>());
+    ServiceTable table;
+    table.chara = &chara_;
+    Service::Install(table);
     Lark::RegisterStartupViews();
-    auto& root = AddView(R"({"name": "scene", "children": [{"template": "Prefabs/UI/LanchLoading"}]})");
+    auto& root =
+        AddView(R"({"name": "scene", "children": [{"template": "Prefabs/UI/LanchLoading"}]})");
     screen_ = root.FindDeep("loading")->Get<LanchLoadingScreen>();
     ASSERT_NE(screen_, nullptr);
     screen_->Init();
@@ -26,7 +40,14 @@ class LaunchLoading : public OutgameFixture {
   std::string TextOf(const char* name) {
     return screen_->GetNode().FindDeep(name)->Get<plat::ui::Text>()->text;
   }
-  float Bar() { return screen_->GetNode().FindDeep("progressBar")->Get<plat::ui::Slider>()->Value(); }
+  float Bar() {
+    return screen_->GetNode().FindDeep("progressBar")->Get<plat::ui::Slider>()->Value();
+  }
+  void TearDown() override {
+    Service::Clear();
+    OutgameFixture::TearDown();
+  }
+  CharaService chara_{GameCharaAssets()};
   LanchLoadingScreen* screen_ = nullptr;
 };
 
@@ -38,9 +59,12 @@ TEST_F(LaunchLoading, ProgressShowsCountPercentAndBarAndNothingToLoadIsZero) {
     float bar;
   };
   const Case cases[] = {
-      {0, 200, "0/200", "0%", 0},     {50, 200, "50/200", "25%", 0.25f},
-      {199, 200, "199/200", "100%", 0.995f}, {200, 200, "200/200", "100%", 1},
-      {0, 0, "0/0", "0%", 0},         {5, 0, "5/0", "0%", 0},
+      {0, 200, "0/200", "0%", 0},
+      {50, 200, "50/200", "25%", 0.25f},
+      {199, 200, "199/200", "100%", 0.995f},
+      {200, 200, "200/200", "100%", 1},
+      {0, 0, "0/0", "0%", 0},
+      {5, 0, "5/0", "0%", 0},
   };
   for (const auto& c : cases) {
     screen_->UpdateProgress(c.current, c.max);
@@ -69,6 +93,29 @@ TEST_F(LaunchLoading, BrothersWrapAroundAndAChangeDuringTheSlideIsIgnored) {
   screen_->OnDragDetectedListener(1, [&] { ++released; });
   EXPECT_EQ(screen_->CurrentCharaId(), 1) << "right of the last is the first";
   EXPECT_EQ(released, 2);
+}
+
+// A swipe across the screen changes the brother like the arrows: his figure slides in and his
+// card follows; the swipe is free again once the slide has started.
+TEST_F(LaunchLoading, ASwipeChangesTheBrotherAndHisCardFollows) {
+  auto* holder = screen_->GetNode().FindDeep("charaHolder")->Get<CharaHolder>();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(holder->Selected(), nullptr) << "brother 1 stands there from Init";
+  world_->Layout();
+  const plat::ui::Vec2 at{375, 600};
+  world_->PointerDown(at);
+  for (int i = 1; i <= 10; ++i) {
+    world_->PointerMove({at.x - 20.f * i, at.y});
+    Frames(1);
+  }
+  world_->PointerUp({at.x - 200, at.y});
+  EXPECT_EQ(screen_->CurrentCharaId(), 2) << "the finger moved left: the next brother";
+  EXPECT_FALSE(screen_->GetNode().FindDeep("charaInfo")->ActiveSelf()) << "hidden while sliding";
+  Run(0.6);
+  EXPECT_EQ(holder->SelectedIndex(), 2);
+  EXPECT_NE(holder->Selected(), nullptr);
+  EXPECT_TRUE(screen_->GetNode().FindDeep("charaInfo")->ActiveSelf());
+  EXPECT_EQ(TextOf("Name"), "朝霧ショウ丸");
 }
 
 }  // namespace

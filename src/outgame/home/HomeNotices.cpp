@@ -173,42 +173,4 @@ void HomeScreen::OpenBannerUrl(const std::string& url) {
   KTUtil::OpenExternalUrl(url);
 }
 
-// ---- the brother views' places ----
-
-void HomeScreen::SelectorInit(int charaIndex) {
-  selected_ = charaIndex;
-  // The selector reports the brother once, when it first shows him.
-  if (!selector_initialized_) {
-    selector_initialized_ = true;
-    OnCharaChanged(charaIndex);
-  }
-  // Until the brother selector is in this build: the managed brother standing there.
-  plat::ui::Node* root = _selector ? _selector->FindDeep("characterRoot") : nullptr;
-  auto* chara = Service::Chara();
-  if (!root || !chara || shown_brother_ == charaIndex) return;
-  for (const auto& old : root->Children()) plat::ui::Node::Destroy(old.get());
-  if (auto figure = chara->LoadChara(charaIndex)) {
-    root->AddChild(std::move(figure));
-    shown_brother_ = charaIndex;
-  }
-}
-
-void HomeScreen::SelectorSetActive(bool active) {
-  if (_selector) _selector->SetActive(active);
-}
-
-void HomeScreen::SelectorShown() {}
-
-void HomeScreen::SelectorArrowAlpha(bool) {}
-
-void HomeScreen::ApplyCharaName(int charaIndex) {
-  if (!_charaName) return;
-  if (auto* img = _charaName->Get<plat::ui::Image>()) {
-    img->sprite = ResourceData::Image::Outgame + "charaName_0" + std::to_string(charaIndex);
-    img->SetNativeSize();
-  }
-}
-
-void HomeScreen::ApplyStoryStatus(int, int) {}
-
 }  // namespace Lark

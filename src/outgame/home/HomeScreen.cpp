@@ -16,6 +16,9 @@
 #include "outgame/ads/OutgameAds.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
+#include "outgame/chara/CharaNameView.h"
+#include "outgame/chara/CharaStoryStatus.h"
+#include "outgame/chara/HomeCharaSelector.h"
 #include "outgame/home/TutorialMessageView.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
@@ -89,6 +92,14 @@ void HomeScreen::Awake() {
   on(_neetEDButton, [this] { ShowPopupReadAgainED(ToInt(ChapterType::NeetEnding)); });
   on(_starEDButton, [this] { ShowPopupReadAgainED(ToInt(ChapterType::StarEnding)); });
   on(_banner, [this] { OpenBannerUrl(banner_url_); });
+  // The tutorial orders this screen's own children, bringing the brother arrows above its
+  // filter: the selector's arrows move up here, just in front of the brother.
+  if (_selector) {
+    if (auto* arrows = _selector->GetNode().FindDeep(TutorialMessageView::kCharaChange)) {
+      arrows->SetParent(GetNode());
+      arrows->SetSiblingIndex(1);
+    }
+  }
   UpdateEDButton(CurrentBrother());
   OutgameAds::ShowBanner();
   // The start-up announcements' service brings the unread state up to date here once it is in
@@ -101,7 +112,7 @@ void HomeScreen::Awake() {
 
 void HomeScreen::OnPrepareShow() {
   SelectorSetActive(false);
-  SelectorInit(CurrentBrother());
+  if (_selector) _selector->Init(CurrentBrother(), [this](int i) { OnCharaChanged(i); });
   RefreshPlayerUI();
   RefreshMenuBadge();
   _enableToStorySelect = true;
@@ -109,7 +120,10 @@ void HomeScreen::OnPrepareShow() {
 
 void HomeScreen::OnShown() {
   SelectorSetActive(true);
-  SelectorShown();
+  if (_selector) {
+    _selector->FadeIn();
+    _selector->PlayDefaultCharaAction();
+  }
   if (_polygon) {
     // Switched off and on so it is drawn anew.
     _polygon->GetNode().SetActive(false);
@@ -177,10 +191,17 @@ void HomeScreen::UpdateEDButton(int charaId) {
   SetGroupState(_starEDButton, finished && star);
 }
 
+void HomeScreen::SelectorSetActive(bool active) {
+  if (_selector) _selector->GetNode().SetActive(active);
+}
+
+void HomeScreen::ApplyStoryStatus(int charaIndex, int progress) {
+  if (_charaStoryStatus) _charaStoryStatus->Apply(charaIndex, progress);
+}
+
 void HomeScreen::OnCharaChanged(int newIndex) {
-  selected_ = newIndex;
   KD::M().PlayerEntity.Value().SelectedCharaIndex = newIndex;
-  ApplyCharaName(newIndex);
+  if (_charaName) _charaName->Apply(newIndex);
   SetCharacterColor();
   if (auto* story = Service::StoryProgress())
     ApplyStoryStatus(newIndex, story->GetClearedChapterId(newIndex));
@@ -315,7 +336,7 @@ void HomeScreen::ShowTutorialIfNeeded() {
   for (const auto* r : tutorial->GetTutorialEntityList("Home")) rows.push_back(*r);
   plat::ui::NodeRef self = GetNode().Ref();
   message->Init(std::move(rows), [this, self] {
-    if (self) SelectorArrowAlpha(false);
+    if (self && _selector) _selector->UpdateArrowAlpha(false);
   });
   message->Show();
 }

@@ -17,7 +17,10 @@
 namespace Lark {
 
 class BaseAnimator;
+class CharaNameView;
+class CharaStoryStatus;
 class EventBannerEntity;
+class HomeCharaSelector;
 
 class HomeScreen final : public ScreenBase {
  public:
@@ -65,12 +68,7 @@ class HomeScreen final : public ScreenBase {
   plat::Routine BannerRotation();
   void OpenBannerUrl(const std::string& url);
 
-  // The brother views; until they are in this build, the brother's picture and name plate.
-  void SelectorInit(int charaIndex);
   void SelectorSetActive(bool active);
-  void SelectorShown();
-  void SelectorArrowAlpha(bool active);
-  void ApplyCharaName(int charaIndex);
   void ApplyStoryStatus(int charaIndex, int progress);
 
   plat::ui::Button* _toStorySelect = nullptr;
@@ -79,15 +77,15 @@ class HomeScreen final : public ScreenBase {
   plat::ui::Node* _adMovieLabel = nullptr;
   plat::ui::Button* _neetEDButton = nullptr;
   plat::ui::Button* _starEDButton = nullptr;
-  plat::ui::Node* _selector = nullptr;
+  HomeCharaSelector* _selector = nullptr;
   plat::ui::Text* _chipCountText = nullptr;
   plat::ui::Text* _adText = nullptr;
-  plat::ui::Node* _charaName = nullptr;
+  CharaNameView* _charaName = nullptr;
   plat::ui::Image* _polygon = nullptr;
   std::vector<BaseAnimator*> _partsAnimators;
   BaseAnimator* _toStoryAnimator = nullptr;
   plat::ui::Node* _movieRestLabel = nullptr;
-  plat::ui::Node* _charaStoryStatus = nullptr;
+  CharaStoryStatus* _charaStoryStatus = nullptr;
   plat::ui::CanvasGroup* _menuNotify = nullptr;
   plat::ui::Node* _filter = nullptr;
   plat::ui::Image* _bannerImg = nullptr;
@@ -102,9 +100,6 @@ class HomeScreen final : public ScreenBase {
   int _bannerIndex = -1;
   bool _enableToStorySelect = true;
   bool _showingAdPop = false;
-  bool selector_initialized_ = false;
-  int selected_ = 1;
-  int shown_brother_ = 0;
 };
 
 }  // namespace Lark

@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "app/BrotherCard.h"
 #include "app/KTGameManager.h"
 #include "app/SceneLoader.h"
 #include "common/Service.h"
 #include "game/StoryProgressService.h"
 #include "outgame/ads/OutgameAds.h"
+#include "outgame/chara/BrotherSelectableView.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Components.h"
@@ -46,10 +46,9 @@ void LoadingScreen::OnPrepareShow() {
   OutgameAds::HideBanner();
   std::random_device rd;
   brother_ = std::uniform_int_distribution<int>(1, 6)(rd);
-  // The brother views (his animated figure, his name and introduction) take him here once they
-  // are in this build; until then his picture and card.
-  ShowBrotherCard(views.size() > 0 ? views[0] : nullptr, views.size() > 1 ? views[1] : nullptr,
-                  brother_);
+  for (BrotherSelectableView* v : views) {
+    if (v) v->Init(brother_, nullptr);
+  }
 }
 
 void LoadingScreen::Completed() {

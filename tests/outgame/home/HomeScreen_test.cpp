@@ -11,7 +11,9 @@
 #include "app/KTGameManager.h"
 #include "common/Service.h"
 #include "data/KTDataManager.h"
+#include "game/CharaService.h"
 #include "game/PlayerService.h"
+#include "outgame/chara/HomeCharaSelector.h"
 #include "outgame/home/HomeScreen.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -154,6 +156,32 @@ TEST_F(Home, LeavingStopsTheNoticesAndTheNextShowingStartsThemAgain) {
   EXPECT_FALSE(home_->NoticesRunning());
   holder_->GoTo(OutgameScreenDef::Home);
   ASSERT_TRUE(f.Pump([this] { return TopTitle() == "アイテムゲット！"; }));
+}
+
+// The brother the player manages stands on home with his name; the arrows change him, the
+// change is kept, and the next start shows him again.
+TEST_F(Home, TheArrowsChangeTheManagedBrotherAndTheNextStartKeepsHim) {
+  auto* selector = home_->GetNode().FindDeep("selector")->Get<HomeCharaSelector>();
+  ASSERT_NE(selector, nullptr);
+  auto plate = [this] {
+    return f.Find("charaName")->FindDeep("name")->Get<plat::ui::Image>()->sprite;
+  };
+  EXPECT_EQ(selector->SelectedIndex(), Service::Chara()->CurrentCharaIndex());
+  ASSERT_NE(selector->Selected(), nullptr) << "his figure is drawn";
+  EXPECT_NE(plate().find("charaName_01"), std::string::npos) << plate();
+  ASSERT_TRUE(f.Press("nextRight"));
+  ASSERT_TRUE(f.Pump([&] { return !selector->Tweening() && selector->SelectedIndex() == 2; }));
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().SelectedCharaIndex, 2);
+  EXPECT_NE(plate().find("charaName_02"), std::string::npos) << plate();
+  // The tutorial brings the arrows above its filter: they are the screen's own child.
+  EXPECT_EQ(f.Find("nextRight")->Parent()->Parent(), &home_->GetNode());
+
+  holder_->GoTo(OutgameScreenDef::Menu);  // hiding home saves the player
+  ASSERT_TRUE(f.Pump([this] { return !holder_->IsSceneChangeInProgress; }));
+  f.Launch();
+  ASSERT_TRUE(f.StartHome());
+  auto* again = f.Find("selector")->Get<HomeCharaSelector>();
+  EXPECT_EQ(again->SelectedIndex(), 2);
 }
 
 // Three banners from the master data: one without a picture, one whose link is "null".
