@@ -126,6 +126,11 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
          "wait-for-text 次のシーンを読みますか 600\nwait 1\ntap yesButton\nwait 2\n"
          "wait-for chapter9 900\nwait 4\n"
          "screenshot build/screenshots/story-select-other-ending.png\n"
+         // A chapter read through offers its scenes again.
+         "tap chapter1\nwait-for PopupMReadAgain 5\nwait 1\n"
+         "expect-text chapterText 1話\n"
+         "screenshot build/screenshots/story-select-read-again.png\n"
+         "tap closeButton\nwait 1\n"
          "quit\n";
   ASSERT_EQ(Play(dir, dev, dir / "endings.txt", {"--clock-offset", "86400"}), 0)
       << ReadText(dir / "lark.log");
