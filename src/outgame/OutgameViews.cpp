@@ -15,6 +15,7 @@
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "outgame/screen/PlaceholderScreen.h"
+#include "outgame/storyselect/StorySelectViews.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -33,6 +34,7 @@ void RegisterOutgameViews() {
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
       LoadingScreen, PlaceholderScreen, TutorialMessageView, PopupSReview, PopupSettingNoti>();
   RegisterCharaViews();
+  RegisterStorySelectViews();
 }
 
 }  // namespace Lark

@@ -28,8 +28,8 @@ class TestDevice final : public plat::os::Device {
   void Share(const std::string& text, const std::string&, const std::string&) override {
     calls.push_back("share " + text);
   }
-  void ScheduleNotification(int64_t, const std::string& title, const std::string&) override {
-    calls.push_back("notify " + title);
+  void ScheduleNotification(int64_t delay, const std::string& title, const std::string&) override {
+    calls.push_back("notify " + std::to_string(delay) + " " + title);
   }
   void CancelAllNotifications() override { calls.push_back("cancel"); }
   void ClearBadge() override { calls.push_back("badge"); }

@@ -15,6 +15,7 @@
 #include "outgame/home/HomeScreen.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/info/PopupSReview.h"
+#include "outgame/notification/PushService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -96,7 +97,12 @@ plat::Routine HomeScreen::IntroduceOtherApp() {
 }
 
 plat::Routine HomeScreen::FinalNotice() {
-  // The push opt-in comes first here once the push service is in this build.
+  if (auto* push = Service::Push(); push && push->ShouldShowPushOnAppeal()) {
+    // Asked once per player; the device asks for its permission where it must (Android 13).
+    push->SetSubscribeAll(true);
+    push->SetPushOnAppealed();
+    co_return;
+  }
   if (auto* common = Service::Common(); common && common->ShouldShowReview()) {
     (void)KD::M().SavePlayerEntity();  // the appeal's time; logged if it fails
     ShowReviewPopup();

@@ -22,6 +22,7 @@
 #include "outgame/home/TutorialMessageView.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
+#include "outgame/storyselect/PopupReadAgain.h"
 #include "outgame/widgets/BaseAnimator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -299,10 +300,9 @@ void HomeScreen::ShowPlayAdPopup() {
 }
 
 void HomeScreen::ShowPopupReadAgainED(int chapter) {
-  // The re-read popup of the story-flow popups opens here once it is in this build; its scene
-  // choice sets the story, goes to Loading and marks the re-read as started from home.
-  plat::log::Info("home: re-reading ending chapter " + std::to_string(chapter) +
-                  " needs the re-read popup, which is not in this build");
+  // The chosen scene plays without progress and the outgame reopens here afterwards.
+  auto* chara = Service::Chara();
+  if (chara) PopupReadAgain::ShowForHomeEnding(chara->CurrentCharaIndex(), chapter);
 }
 
 // ---- tutorial ----

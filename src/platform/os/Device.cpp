@@ -5,6 +5,7 @@
 
 #include <sys/utsname.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -90,8 +91,19 @@ void DesktopDevice::Share(const std::string& text, const std::string& url,
 }
 void DesktopDevice::ScheduleNotification(int64_t delay_seconds, const std::string& title,
                                          const std::string& message) {
-  Record("notification",
-         {{"delay", std::to_string(delay_seconds)}, {"title", title}, {"message", message}});
+  std::map<std::string, std::string> fields = {
+      {"delay", std::to_string(delay_seconds)}, {"title", title}, {"message", message}};
+  // When a phone would show it, on the device's own clock, so a reader can check the time.
+  if (Engine* e = Engine::Current()) {
+    const std::time_t at = static_cast<std::time_t>(e->Clock().NowLocalSeconds() + delay_seconds);
+    std::tm t{};
+    char text[32];
+    if (gmtime_r(&at, &t) && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t))
+      fields["fires_at"] = text;
+  }
+  // Android 13 asks the player before the first notification; a phone's device layer requests
+  // that permission here, once, and schedules nothing when refused.
+  Record("notification", fields);
 }
 void DesktopDevice::CancelAllNotifications() {
   Record("cancel_notifications", {});
