@@ -53,8 +53,10 @@ int Play(const TempDir& dir, const DevServerProcess& dev, const std::string& scr
   SpawnOptions o;
   o.log = dir / "lark.log";
   o.cwd = dir.Path();
-  std::vector<std::string> args = {Executable("lark"), "--headless", "--data-dir", dir / "data",
-                                   "--backend",        dev.Url(),    "--script",   script};
+  // No adverts: a full-screen one at its rate would cover the buttons these scripts tap.
+  std::vector<std::string> args = {
+      Executable("lark"), "--headless", "--data-dir", dir / "data", "--backend",
+      dev.Url(),          "--script",   script,       "--ads",      "none"};
   args.insert(args.end(), more.begin(), more.end());
   pid_t game = Spawn(args, o);
   if (game <= 0) return -1;

@@ -14,6 +14,7 @@
 #include "game/StoryDefs.h"
 #include "lark/BuildSettings.h"
 #include "outgame/screen/OutgameScreenHolder.h"
+#include "platform/ads/Networks.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/SaveFile.h"
@@ -144,6 +145,7 @@ void StartupFixture::Launch() {
   engine_ = std::make_unique<plat::Engine>();
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   (void)world;
+  if (ads) plat::ads::Networks::InstallInto(*engine_, ads());
   Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
   Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",

@@ -16,6 +16,10 @@
 #include "support/TempDir.h"
 #include "tools/master/MasterPacker.h"
 
+namespace plat::ads {
+class Backend;
+}
+
 namespace Lark::test {
 
 struct PathFault {
@@ -43,8 +47,10 @@ class StartupFixture {
   void ClearFaults();
   int Requests(const std::string& path);
 
-  // A new process over the same data directory: fresh singletons, engine and scene.
+  // A new process over the same data directory: fresh singletons, engine and scene. With
+  // `ads` set, its adverts come from the network it makes (none otherwise).
   void Launch();
+  std::function<std::unique_ptr<plat::ads::Backend>()> ads;
   plat::Engine& GetEngine() { return *engine_; }
   plat::ui::World& World();
   plat::ui::Node* Find(const std::string& path);

@@ -1,5 +1,6 @@
 #include "delivery/agent/DiffDownloaderBase.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "delivery/agent/Define.h"
@@ -121,6 +122,7 @@ void DiffDownloaderBase::ResetRun() {
   pending_.clear();
   DownloadSize = 0;
   OccuredError = false;
+  unflushed_folders_.clear();
   DownloadList.clear();
   CurrentConnectingCount = 0;
   DownloadedCount = 0;
@@ -316,6 +318,7 @@ void DiffDownloaderBase::ProceedNextDownload() {
   SafeCall(OnWholeDownloadProceeded, DownloadedCount, count);
   if (!*alive) return;
   if (DownloadedCount == count) {
+    if (!FlushFolders()) return;
     CloseDownloadProcess();
     state_ = DownlaoderState::Finished;
     SafeCall(OnDownloadFinished);
@@ -340,11 +343,24 @@ void DiffDownloaderBase::UnitAssetBundleDownloaded(const std::string& asset_name
     UnitAssetBundleDownloadFailed(asset_name, problem);
     return;
   }
-  if (auto w = RuntimeUtil::CommitTemporary(path); !w) {
+  if (auto w = RuntimeUtil::CommitTemporaryUnflushed(path); !w) {
     UnitAssetBundleSaveFailed(asset_name, w.error());
     return;
   }
+  unflushed_folders_.emplace(std::filesystem::path(path).parent_path().string(), path);
   ProceedNextDownload();
+}
+
+bool DiffDownloaderBase::FlushFolders() {
+  auto folders = std::move(unflushed_folders_);
+  unflushed_folders_.clear();
+  for (const auto& [folder, file] : folders) {
+    if (auto f = RuntimeUtil::FlushFolderOf(file); !f) {
+      UnitAssetBundleSaveFailed(file.substr(SaveRoot().size()), f.error());
+      return false;
+    }
+  }
+  return true;
 }
 
 void DiffDownloaderBase::UnitAssetBundleSaveFailed(const std::string& asset_name,

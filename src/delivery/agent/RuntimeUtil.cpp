@@ -72,6 +72,12 @@ plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
 plat::Result<void> CommitTemporary(const std::string& path) {
   return plat::os::CommitTemporary(path);
 }
+plat::Result<void> CommitTemporaryUnflushed(const std::string& path) {
+  return plat::os::CommitTemporary(path, plat::os::FolderFlush::Later);
+}
+plat::Result<void> FlushFolderOf(const std::string& path) {
+  return plat::os::FlushFolderOf(path);
+}
 
 void DiscardTemporary(const std::string& path) {
   plat::os::DiscardTemporary(path);

@@ -40,6 +40,9 @@ std::string TemporaryPath(const std::string& path);
 // its place, or a pair of files that must change together as far as the file system allows.
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes);
 plat::Result<void> CommitTemporary(const std::string& path);
+// The rename only; FlushFolderOf makes it durable, once per folder.
+plat::Result<void> CommitTemporaryUnflushed(const std::string& path);
+plat::Result<void> FlushFolderOf(const std::string& path);
 void DiscardTemporary(const std::string& path);
 
 // A path from a manifest that may name a file under the storage root: relative, components of

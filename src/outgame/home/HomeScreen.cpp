@@ -20,6 +20,7 @@
 #include "outgame/chara/CharaStoryStatus.h"
 #include "outgame/chara/HomeCharaSelector.h"
 #include "outgame/home/TutorialMessageView.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/storyselect/PopupReadAgain.h"
@@ -102,8 +103,7 @@ void HomeScreen::Awake() {
   }
   UpdateEDButton(CurrentBrother());
   OutgameAds::ShowBanner();
-  // The start-up announcements' service brings the unread state up to date here once it is in
-  // this build; until then nothing is unread.
+  if (auto* a = Service::Announce()) a->SysncAnnounceState();
   RefreshMenuBadge();
   const bool finished = TutorialFinished();
   if (_adMovieButton) _adMovieButton->interactable = finished;
@@ -174,7 +174,8 @@ void HomeScreen::SetAdMovieButtonUI() {
 }
 
 void HomeScreen::RefreshMenuBadge() {
-  if (_menuNotify) _menuNotify->alpha = 0;
+  auto* a = Service::Announce();
+  if (_menuNotify) _menuNotify->alpha = (a && a->HasNotify()) ? 1.f : 0.f;
 }
 
 void HomeScreen::UpdateEDButton(int charaId) {
