@@ -108,6 +108,9 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
   std::ofstream(dir / "endings.txt")
       << "wait-for tapToStart 10\nwait 1\ntap tapToStart\n"
          "wait-for BtnStory 60\nwait 3\n"
+         // Past the tutorial the home screen first shows the start-up announcements.
+         "wait-for PopupInfoM_Boot 10\nwait 1\ntap closeButton\nwait 2\n"
+         "wait-for PopupInfoLImg_Boot 10\nwait 1\ntap closeButton\nwait 2\n"
          "tap BtnStory\nwait-for chapter7 10\nwait 2\n"
          "tap chapter7\n"  // opened already: it plays at once
          "wait-for autoToggle 60\ntap autoToggle\n"
