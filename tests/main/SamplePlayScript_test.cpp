@@ -24,19 +24,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
-  TempDir dir;
+// Plays docs/`script` headless against a devserver, from `dir` (where its screenshots go) over
+// `dir`/data, with `extra` options for lark; lark's exit code (its log in `dir`/lark.log).
+int PlaySample(const TempDir& dir, const std::string& script, std::vector<std::string> extra,
+               double seconds) {
   DevServerProcess dev(dir / "server");
-  ASSERT_FALSE(dev.Port().empty()) << ReadText(dir / "server/devserver.log");
+  if (dev.Port().empty()) return -2;
   SpawnOptions o;
   o.log = dir / "lark.log";
   o.cwd = dir.Path();
-  pid_t game =
-      Spawn({Executable("lark"), "--headless", "--data-dir", dir / "data", "--backend", dev.Url(),
-             "--script", std::string(LARK_TEST_SOURCE_DIR) + "/docs/first-start.txt"},
-            o);
-  ASSERT_GT(game, 0);
-  ASSERT_EQ(WaitFor(game, 120), 0) << ReadText(dir / "lark.log");
+  std::vector<std::string> args = {Executable("lark"), "--headless"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), {"--data-dir", dir / "data", "--backend", dev.Url(), "--script",
+                           std::string(LARK_TEST_SOURCE_DIR) + "/docs/" + script});
+  pid_t game = Spawn(args, o);
+  return game > 0 ? WaitFor(game, seconds) : -2;
+}
+
+TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
+  TempDir dir;
+  ASSERT_EQ(PlaySample(dir, "first-start.txt", {}, 120), 0)
+      << ReadText(dir / "lark.log") << ReadText(dir / "server/devserver.log");
   for (const char* shot : {"terms", "title", "prologue"}) {
     EXPECT_GT(fs::file_size(dir / ("build/screenshots/first-start-" + std::string(shot) + ".png")),
               1000u)
@@ -108,18 +116,9 @@ long long QueryInt(const std::string& data_dir, const std::string& sql) {
 // the push table's reminders, which the resume removes again.
 TEST(SamplePlayScript, RewardedVideosUpToTheDailyLimitThenThePauseReminders) {
   TempDir dir;
-  DevServerProcess dev(dir / "server");
-  ASSERT_FALSE(dev.Port().empty()) << ReadText(dir / "server/devserver.log");
-  SpawnOptions o;
-  o.log = dir / "lark.log";
-  o.cwd = dir.Path();
-  pid_t game = Spawn({Executable("lark"), "--headless", "--skip-tutorial", "--ads", "placeholder",
-                      "--data-dir", dir / "data", "--backend", dev.Url(), "--script",
-                      std::string(LARK_TEST_SOURCE_DIR) + "/docs/rewarded-video.txt"},
-                     o);
-  ASSERT_GT(game, 0);
-  ASSERT_EQ(WaitFor(game, 180), 0) << ReadText(dir / "lark.log");
-  dev.Stop();
+  ASSERT_EQ(PlaySample(dir, "rewarded-video.txt", {"--skip-tutorial", "--ads", "placeholder"}, 180),
+            0)
+      << ReadText(dir / "lark.log") << ReadText(dir / "server/devserver.log");
   for (const char* shot : {"home-banner", "video-countdown", "video-rewarded", "limit"}) {
     EXPECT_GT(fs::file_size(dir / ("build/screenshots/ads-" + std::string(shot) + ".png")), 1000u)
         << shot;

@@ -53,8 +53,10 @@ int Play(const TempDir& dir, const DevServerProcess& dev, const std::string& scr
   SpawnOptions o;
   o.log = dir / "lark.log";
   o.cwd = dir.Path();
-  std::vector<std::string> args = {Executable("lark"), "--headless", "--data-dir", dir / "data",
-                                   "--backend",        dev.Url(),    "--script",   script};
+  // No adverts: a full-screen one at its rate would cover the buttons these scripts tap.
+  std::vector<std::string> args = {
+      Executable("lark"), "--headless", "--data-dir", dir / "data", "--backend",
+      dev.Url(),          "--script",   script,       "--ads",      "none"};
   args.insert(args.end(), more.begin(), more.end());
   pid_t game = Spawn(args, o);
   if (game <= 0) return -1;
@@ -106,6 +108,9 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
   std::ofstream(dir / "endings.txt")
       << "wait-for tapToStart 10\nwait 1\ntap tapToStart\n"
          "wait-for BtnStory 60\nwait 3\n"
+         // Past the tutorial the home screen first shows the start-up announcements.
+         "wait-for PopupInfoM_Boot 10\nwait 1\ntap closeButton\nwait 2\n"
+         "wait-for PopupInfoLImg_Boot 10\nwait 1\ntap closeButton\nwait 2\n"
          "tap BtnStory\nwait-for chapter7 10\nwait 2\n"
          "tap chapter7\n"  // opened already: it plays at once
          "wait-for autoToggle 60\ntap autoToggle\n"
@@ -124,6 +129,11 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
          "wait-for-text 次のシーンを読みますか 600\nwait 1\ntap yesButton\nwait 2\n"
          "wait-for chapter9 900\nwait 4\n"
          "screenshot build/screenshots/story-select-other-ending.png\n"
+         // A chapter read through offers its scenes again.
+         "tap chapter1\nwait-for PopupMReadAgain 5\nwait 1\n"
+         "expect-text chapterText 1話\n"
+         "screenshot build/screenshots/story-select-read-again.png\n"
+         "tap closeButton\nwait 1\n"
          "quit\n";
   ASSERT_EQ(Play(dir, dev, dir / "endings.txt", {"--clock-offset", "86400"}), 0)
       << ReadText(dir / "lark.log");

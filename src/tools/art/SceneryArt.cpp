@@ -107,8 +107,8 @@ Rgba BrotherColor(int i) {
 }
 
 // A brother on a card in his colour, cut off at the chest; `feet` places him (for a 400 high
-// card: 660 shows the head in the middle, less raises him).
-plat::Result<Canvas> Portrait(int i, int w, int h, Expression e, float feet) {
+// card: 660 shows the head in the middle, less raises him), `scale` sizes him for that card.
+plat::Result<Canvas> Portrait(int i, int w, int h, Expression e, float feet, float scale = 0.56f) {
   const Rgba col = BrotherColor(i);
   const float k = static_cast<float>(h) / 400;
   Canvas pic(w, h);
@@ -118,7 +118,7 @@ plat::Result<Canvas> Portrait(int i, int w, int h, Expression e, float feet) {
            Paint::Linear({0, 0}, col.Scaled(1.6f), {0, static_cast<float>(h)}, col.Scaled(1.2f)));
   Canvas figure(w, h);
   if (auto r = DrawFigure(Characters()[static_cast<size_t>(i - 1)], figure, w / 2.f, feet * k,
-                          0.56f * k, e);
+                          scale * k, e);
       !r) {
     return plat::Fail(r.error());
   }
@@ -159,9 +159,9 @@ plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string
     auto pic = Portrait(i, 300, 400, Expression(2, 1, 1), 660);
     if (!pic) return plat::Fail(pic.error());
     LARK_TRY(w.Png("Images/Common/charaImg_" + Two(i), *pic));
-    // The brother choice shows him larger, waving.
+    // The brother choice shows him larger, waving, his raised hand inside the card.
     w.Later("Images/Common/resume_" + Two(i),
-            [i] { return Portrait(i, 420, 520, Expression(2, 1, 2), 600); });
+            [i] { return Portrait(i, 420, 520, Expression(2, 1, 2), 480, 0.46f); });
     LARK_TRY(w.Png("Images/Outgame/charaName_" + Two(i), NamePlate(i)));
     Canvas punk(64, 64), star2(48, 48), star1(40, 40);
     punk.Fill(Path::Heart(32, 34, 56),
