@@ -4,12 +4,16 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "delivery/agent/Define.h"
+#include "delivery/DeliveryHost.h"
 #include "delivery/agent/Hoge.h"
+#include "delivery/agent/RuntimeLoader.h"
+#include "platform/core/Log.h"
 #include "platform/res/Bundle.h"
 #include "platform/res/ResourceSource.h"
 
@@ -61,11 +65,26 @@ void SaveLocalManifest(const Bytes& manifest_file,
 }
 
 std::string TemporaryPath(const std::string& path) {
-  return path + ".tmp";
+  const std::string& root = Define::StorageRootPath();
+  // In the storage, under a name no manifest entry can take; elsewhere (no caller yet) beside.
+  if (!path.starts_with(root)) return path + ".tmp";
+  auto* p = reinterpret_cast<const uint8_t*>(path.data());
+  return Define::PartialFileRoot() + Md5Hex(p, path.size()) + ".tmp";
+}
+
+std::string PartialPath(const std::string& target, const std::string& hash) {
+  auto* p = reinterpret_cast<const uint8_t*>(target.data());
+  return Define::PartialFileRoot() + Md5Hex(p, target.size()) + "-" + hash + ".resume";
+}
+
+void ClearPartialFiles() {
+  std::error_code ec;
+  fs::remove_all(Define::PartialFileRoot(), ec);
 }
 
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
   std::string tmp = TemporaryPath(path);
+  CreateDirectoryFromFilePath(tmp);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return plat::Fail("cannot open " + tmp + " for writing");
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -102,6 +121,15 @@ bool IsSafeStoragePath(std::string_view path) {
   return plat::res::IsSafeRelativePath(path);
 }
 
+bool IsDownloadableEntry(std::string_view path) {
+  if (!IsSafeStoragePath(path)) return false;
+  if (path == Define::ManifestFileName || path == Define::MD5ManifestFileName) return false;
+  for (std::string_view folder : {Define::IsolatedFileDirectoryName, Define::PartialFileDirectoryName}) {
+    if (path.starts_with(folder)) return false;
+  }
+  return true;
+}
+
 std::string Md5Hex(const uint8_t* data, size_t size) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned n = 0;
@@ -126,6 +154,70 @@ FileDigest Md5OfFile(const std::string& path) {
   unsigned n = 0;
   if (EVP_DigestFinal_ex(md.get(), out, &n) != 1) return {};
   return {plat::encoding::Hex(out, n), size};
+}
+
+const std::vector<std::string>& BuiltinSceneNames() {
+  static const std::vector<std::string> names = {"Launch", "DataMigration"};
+  return names;
+}
+
+std::shared_ptr<plat::res::Bundle> LoadLocalManifestBundle() {
+  std::error_code ec;
+  if (!fs::exists(Define::LocalManifestPath(), ec)) return nullptr;
+  RuntimeLoader::UnloadManifestBundle();
+  auto bytes = plat::res::ReadFile(Define::LocalManifestPath());
+  return bytes ? ExtractDecryptedAssetBundle(*bytes) : nullptr;
+}
+
+std::optional<plat::res::BundleManifest> LoadAssetBudnleManifest(
+    const std::shared_ptr<plat::res::Bundle>& bundle) {
+  if (!bundle) return std::nullopt;
+  return bundle->Manifest();
+}
+
+std::string GetDownloadableResourceVersion() {
+  auto& h = Lark::DeliveryHost::I();
+  if (!h.ReleasedResourceList || !h.GetAppVersion) return "";
+  const std::string app = h.GetAppVersion();
+  for (const auto& r : h.ReleasedResourceList()) {
+    if (r.AppVersion == app) return r.AndroidResVersion;
+  }
+  return "";
+}
+
+bool ShouldDownloadOnTop() {
+  auto& h = Lark::DeliveryHost::I();
+  if (!h.IsAssetBundleMode || !h.IsAssetBundleMode()) return false;
+  std::error_code ec;
+  if (!fs::exists(Define::LocalManifestPath(), ec)) return true;
+  const std::string version = GetDownloadableResourceVersion();
+  if (version.empty()) return false;
+  const std::string current = h.GetCurrentResourceVersion ? h.GetCurrentResourceVersion() : "";
+  return current != version;
+}
+
+bool ShouldDownlodIsolatedFileOnTop(const std::string&) {
+  return false;
+}
+
+void OnFinishedTopDownload(const std::string& downloaded_version) {
+  auto& h = Lark::DeliveryHost::I();
+  if (h.SetCurrentResourceVersion) h.SetCurrentResourceVersion(downloaded_version);
+  if (h.SavePlayerData) h.SavePlayerData();
+  RuntimeLoader::Initialize([] {});
+}
+
+void OnFinishedIsolatedDownload(const std::string&) {}
+
+void DeleteLocalCache() {
+  std::error_code ec;
+  fs::remove_all(Define::StorageRootPath(), ec);
+  if (ec) plat::log::Error("cannot delete the bundle cache: " + ec.message());
+}
+
+bool IsBuiltinScene(const std::string& scene_name) {
+  const auto& names = BuiltinSceneNames();
+  return std::find(names.begin(), names.end(), scene_name) != names.end();
 }
 
 }  // namespace halcyon::AssetBundleAgent::RuntimeUtil

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "delivery/KTResourceCommon.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/MainThread.h"
@@ -34,11 +35,15 @@ bool KTAudioManager::IsBuiltinSound(const std::string& name) {
 
 std::shared_ptr<const plat::audio::AudioClip> KTAudioManager::LoadSound(const std::string& path,
                                                                         const std::string& name) {
-  // Built-in and downloaded sounds share one path space here: the resource loader serves the
-  // downloaded set first and the built-in resources behind it.
+  // The built-in sounds come from the package's own resources, so they play before anything is
+  // downloaded and are never replaced by a downloaded file; the rest from the downloaded set.
   auto* audio = plat::audio::Audio::Current();
   if (!audio || name.empty()) return nullptr;
-  return audio->Clip(path + name);
+  const std::string full = path + name;
+  const AssetLoadType type = IsBuiltinSound(name) ? AssetLoadType::Builtin : AssetLoadType::DL;
+  return audio->Clip(full, [&full, type] {
+    return KTResourceCommon::Load(full, plat::res::AssetType::Audio, type);
+  });
 }
 
 void KTAudioManager::Play(AudioSource* source, const std::string& path, const std::string& name,

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -162,7 +163,14 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::string_view line(data, size * n);
   if (line.starts_with("HTTP/")) {
+    // Each response of a redirect chain starts again; the last one's status and headers count.
     t->response.headers.clear();
+    if (auto sp = line.find(' '); sp != std::string_view::npos) {
+      long code = 0;
+      for (size_t i = sp + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        code = code * 10 + (line[i] - '0');
+      t->response.status = code;
+    }
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     auto trim = [](std::string_view s) {
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -233,7 +241,15 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
   CURL* e = t->easy.get();
   curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  if (t->request.follow_redirects) {
+    const std::string& url = t->request.url;
+    const std::string scheme = url.substr(0, url.find("://"));
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
+  } else {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -243,6 +259,12 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
                      static_cast<long>(t->request.connect_timeout * 1000));
   if (t->request.total_timeout > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.total_timeout * 1000));
+  if (t->request.stall_timeout > 0) {
+    // Below one byte a second for that long: nothing is arriving.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>(t->request.stall_timeout + 0.5)));
+  }
   auto add_header = [&t](const std::string& line) {
     curl_slist* next = curl_slist_append(t->header_list.get(), line.c_str());
     if (!next) return;
@@ -320,6 +342,17 @@ void HttpClient::Poll() {
       fn(t->response);
     }
   }
+}
+
+std::string Response::Header(std::string_view name) const {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const auto& [k, v] : headers) {
+    if (k.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < k.size() && same; ++i) same = lower(k[i]) == lower(name[i]);
+    if (same) return v;
+  }
+  return {};
 }
 
 RequestHandle::RequestHandle(RequestHandle&& o) noexcept : t_(std::move(o.t_)) {}

@@ -43,11 +43,10 @@ bool IsSafeRelativePath(std::string_view path) {
     size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
+    // An empty or "." component names the same file as a path without it.
     if (part.empty() || part == "." || part == "..") return false;
     for (char c : part) {
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                c == '.' || c == '_' || c == '-';
-      if (!ok) return false;
+      if (c == '\\' || c == '\0') return false;
     }
     start = end + 1;
   }
