@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/CommonLoading.h"
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
 #include "app/SceneLoader.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Templates.h"
+#include "story/StoryStarter.h"
 
 namespace Lark {
 
@@ -177,10 +179,7 @@ void ApplicationStarter::AttachButtons() {
   on(_lineButton, [] { KTUtil::OpenExternalUrl(Lark::build::kLineUrl); });
   on(_prologueButton, [this] {
     StartInitialize([this] {
-      if (!LarkSceneLoader::IsInBuild(SceneDef::Story)) {
-        ShowStatus("プロローグは準備中です");
-        return;
-      }
+      StoryStarter::SetTopPrologue();
       LarkSceneLoader::Load(SceneDef::Story);
     });
   });
@@ -220,16 +219,17 @@ void ApplicationStarter::HandOver() {
   const TutorialPhase phase =
       tutorial ? tutorial->MainPhase()
                : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);
-  if (phase < TutorialPhase::Home && LarkSceneLoader::IsInBuild(SceneDef::Story)) {
+  if (phase < TutorialPhase::Home) {
     if (tutorial) tutorial->ProceedTutorial(TutorialPhase::Prologue);
+    StoryStarter::SetTutorialPrologue();
     LarkSceneLoader::Load(SceneDef::Story);
     return;
   }
-  if (phase < TutorialPhase::Home && tutorial) {
-    // Without the prologue and the stories the tutorial cannot be played through; a tutorial
-    // left open would keep the menu closed for good.
-    plat::log::Info("start-up: no story scene in this build; the tutorial is skipped");
-    tutorial->ProceedTutorial(TutorialPhase::Finish);
+  // A developer's scene (lark --open-scene), in the story select screen's place.
+  if (const std::string& scene = DevSettings::Get().open_scene;
+      !scene.empty() && StoryStarter::SetChapterForDevelopers(scene)) {
+    LarkSceneLoader::Load(SceneDef::Story);
+    return;
   }
   if (!LarkSceneLoader::IsInBuild(SceneDef::Outgame)) {
     // A scene this build does not have: the title stays, ready.

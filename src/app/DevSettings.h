@@ -13,6 +13,10 @@ struct DevSettings {
   // (plat::vn::SheetWatcher) and, when a writer saves a sheet, reloads the set and plays the
   // label being read again from its start, showing the load problems in the window instead.
   std::string scenario_watch_dir;
+  // A scene label ("1_c1_s1", `lark --open-scene`): once the tutorial's prologue is done, the
+  // title's hand-over opens that scene, free, instead of the outgame (the story select screen's
+  // chapter buttons, for developers and writers).
+  std::string open_scene;
 
   static DevSettings& Get() { return SingletonRegistry::Get().Slot<DevSettings>(); }
 };

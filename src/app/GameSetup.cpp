@@ -27,6 +27,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryViews.h"
 
 namespace Lark {
 
@@ -101,10 +102,12 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   if (!config.backend.empty()) ServerHosts::SetBase(config.backend);
   if (!config.storage.empty()) DataMigrationData::SetStorageUrl(config.storage);
   DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
+  DevSettings::Get().open_scene = config.open_scene;
   WireData();
   WireDelivery(device);
   RegisterOutgameViews();
   RegisterStartupViews();
+  RegisterStoryViews();
   RegisterMigrationViews();
 }
 

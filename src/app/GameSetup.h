@@ -17,6 +17,7 @@ struct GameConfig {
   std::string storage;      // the storage endpoint of the data transfer; empty keeps the build's
   // Development (DevSettings): the story reloads its sheets from here when one is saved.
   std::string scenario_watch_dir = {};
+  std::string open_scene = {};
 };
 
 // Also points content delivery at the package's built-in bundles and the downloaded-bundle

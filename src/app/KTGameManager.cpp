@@ -25,6 +25,7 @@
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
 #include "platform/ui/World.h"
+#include "story/StoryCustomUI.h"
 
 namespace Lark {
 
@@ -153,10 +154,13 @@ bool KTGameManager::CachePlayerData() {
   m.PlayerStoryStateList = {};
   m.PlayerAnnounceList = {};
   m.PlayerStorySelectList = {};
+  m.PlayerStoryReadList = {};
   return dm.GetAllPlayerEntityDataList(m.PlayerStoryList, PlayerStoryEntity::TableName) &&
          dm.GetAllPlayerEntityDataList(m.PlayerStoryStateList, PlayerStoryStateEntity::TableName) &&
          dm.GetAllPlayerEntityDataList(m.PlayerAnnounceList, PlayerAnnounceEntity::TableName) &&
-         dm.GetAllPlayerEntityDataList(m.PlayerStorySelectList, PlayerStorySelectEntity::TableName);
+         dm.GetAllPlayerEntityDataList(m.PlayerStorySelectList,
+                                       PlayerStorySelectEntity::TableName) &&
+         dm.GetAllPlayerEntityDataList(m.PlayerStoryReadList, PlayerStoryReadEntity::TableName);
 }
 
 bool KTGameManager::CacheMasterData() {
@@ -341,6 +345,10 @@ void KTGameManager::OnBackKey() {
   if (holder && holder->IsSceneChangeInProgress) return;
   if (auto* pc = PopupController::Existing(); pc && pc->HasPopup()) {
     pc->CloseLastPopup();
+    return;
+  }
+  if (auto* story = StoryCustomUI::Current()) {
+    story->OnBackKey();
     return;
   }
   if (auto* transfer = DataMigrationPresenter::Current()) {

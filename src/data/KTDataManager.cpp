@@ -64,6 +64,7 @@ bool KTDataManager::InitPlayerDAO() {
   PlayerStoryStateDAO = make();
   PlayerAnnounceEntityDAO = make();
   PlayerStorySelectEntityDAO = make();
+  PlayerStoryReadDAO = make();
 
   auto store = SecureStoreUtility::Store();
   if (!store.Exists(AbstractDAO::Define::DB_HASH_TAG)) {
@@ -81,6 +82,7 @@ bool KTDataManager::InitPlayerDAO() {
   rc |= PlayerStoryStateDAO->InitPlayerDAO<PlayerStoryStateEntity>();
   rc |= PlayerAnnounceEntityDAO->InitPlayerDAO<PlayerAnnounceEntity>();
   rc |= PlayerStorySelectEntityDAO->InitPlayerDAO<PlayerStorySelectEntity>();
+  rc |= PlayerStoryReadDAO->InitPlayerDAO<PlayerStoryReadEntity>();
 
   if (!GetEntityData(1, model_->PlayerEntity, PlayerEntity::TableName)) {
     plat::log::Error("database: player_info has no readable row 1");

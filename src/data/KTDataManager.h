@@ -1,4 +1,4 @@
-// The data manager's local half: the database shared by the DAOs, the seven player DAOs, the
+// The data manager's local half: the database shared by the DAOs, the player DAOs, the
 // shared reader, the entity cache and its loaders (the master download is in
 // KTDataManagerMaster.cpp).
 #pragma once
@@ -28,6 +28,7 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   std::unique_ptr<Lark::PlayerDAO> PlayerStoryStateDAO;
   std::unique_ptr<Lark::PlayerDAO> PlayerAnnounceEntityDAO;
   std::unique_ptr<Lark::PlayerDAO> PlayerStorySelectEntityDAO;
+  std::unique_ptr<Lark::PlayerDAO> PlayerStoryReadDAO;
 
   // Creates the player DAOs, sets up their tables and loads player_info with its user ID.
   // False when a table could not be set up (logged).

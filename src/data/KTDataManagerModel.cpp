@@ -24,6 +24,9 @@ int KTDataManagerModel::SavePlayerData() {
     rc |= owner_->PlayerStorySelectEntityDAO->UpdateDataByPlayerEntityList(PlayerStorySelectList,
                                                                            false);
   }
+  if (owner_->PlayerStoryReadDAO) {
+    rc |= owner_->PlayerStoryReadDAO->UpdateDataByPlayerEntityList(PlayerStoryReadList, false);
+  }
   return rc;
 }
 
@@ -46,6 +49,11 @@ int KTDataManagerModel::SavePlayerStorySelectList() {
   if (!owner_ || !owner_->PlayerStorySelectEntityDAO) return 0;
   return owner_->PlayerStorySelectEntityDAO->UpdateDataByPlayerEntityList(PlayerStorySelectList,
                                                                           false);
+}
+
+int KTDataManagerModel::SavePlayerStoryReadList() {
+  if (!owner_ || !owner_->PlayerStoryReadDAO) return 0;
+  return owner_->PlayerStoryReadDAO->UpdateDataByPlayerEntityList(PlayerStoryReadList, false);
 }
 
 int KTDataManagerModel::SavePlayerDataMigrationEntity() {

@@ -29,6 +29,7 @@ class KTDataManagerModel {
   EntityCollectionObserver<PlayerStoryStateEntity> PlayerStoryStateList;
   EntityCollectionObserver<PlayerAnnounceEntity> PlayerAnnounceList;
   EntityCollectionObserver<PlayerStorySelectEntity> PlayerStorySelectList;
+  EntityCollectionObserver<PlayerStoryReadEntity> PlayerStoryReadList;
   std::optional<Lark::PlayerHashEntity> PlayerHashEntity;
   std::optional<Lark::PlayerDataMigrationEntity> PlayerDataMigrationEntity;
   std::optional<Lark::VersionEntity> VersionEntity;
@@ -72,6 +73,7 @@ class KTDataManagerModel {
   [[nodiscard]] int SavePlayerStoryStateList();
   [[nodiscard]] int SavePlayerAnnounceList();
   [[nodiscard]] int SavePlayerStorySelectList();
+  [[nodiscard]] int SavePlayerStoryReadList();
   [[nodiscard]] int SavePlayerDataMigrationEntity();
 
  private:

@@ -117,6 +117,17 @@ class PlayerStorySelectEntity : public KTPlayerEntityBase {
   bool IsSelected = false;
 };
 
+// The lines of one scenario label the player has read: bit i of the hex text is line i.
+class PlayerStoryReadEntity : public KTPlayerEntityBase {
+ public:
+  static constexpr const char* TableName = "player_story_read";
+  int Index() const override { return Id; }
+
+  int Id = 0;
+  std::string Label;
+  std::string ReadLines;
+};
+
 class PlayerAnnounceEntity : public KTPlayerEntityBase {
  public:
   static constexpr const char* TableName = "player_announce";
@@ -211,6 +222,15 @@ struct EntityColumns<PlayerStorySelectEntity> {
       Col("id", &E::Id, PrimaryKeyAutoincrement, "1"), Col("chara_id", &E::CharaId, Integer, "1"),
       Col("chapter_id", &E::ChapterId, Integer, "1"), Col("scene_id", &E::SceneId),
       Col("jump_label", &E::JumpLabel, Text, "0"), Col("is_selected", &E::IsSelected));
+};
+
+template <>
+struct EntityColumns<PlayerStoryReadEntity> {
+  using enum EAttributeType;
+  using E = PlayerStoryReadEntity;
+  static constexpr auto columns = std::make_tuple(Col("id", &E::Id, PrimaryKeyAutoincrement, "1"),
+                                                  Col("label", &E::Label, Text, "''"),
+                                                  Col("read_lines", &E::ReadLines, Text, "''"));
 };
 
 template <>

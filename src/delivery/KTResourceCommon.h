@@ -34,8 +34,9 @@ struct KTResourceCommon {
   static std::optional<Bytes> LoadPrefab(const std::string& path, AssetLoadType t) {
     return Load(path, plat::res::AssetType::Template, t);
   }
+  // Materials are small JSON files ({"mainTexture": PATH, "wrap": "repeat"}).
   static std::optional<Bytes> LoadMaterial(const std::string& path, AssetLoadType t) {
-    return Load(path, plat::res::AssetType::Bytes, t);
+    return Load(path, plat::res::AssetType::Text, t);
   }
   static std::optional<Bytes> LoadTextAsset(const std::string& path, AssetLoadType t) {
     return Load(path, plat::res::AssetType::Text, t);

@@ -1,8 +1,10 @@
 #include "game/PlayerService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "common/GlobalParam.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
 #include "game/StoryUtil.h"
@@ -16,6 +18,13 @@ PlayerEntity& Player() {
 
 void SavePlayer() {
   (void)KD::M().SavePlayerEntity();  // logged; the next save writes it again
+}
+
+// A stored volume from an older build or a damaged store is brought into 0..1; one that is not a
+// number at all reads as the default.
+float StoredVolume(float v) {
+  if (std::isnan(v)) return GlobalParam::Default::BGMVolume;
+  return std::clamp(v, 0.f, 1.f);
 }
 
 }  // namespace
@@ -127,7 +136,7 @@ float PlayerService::StoryTextSpeed() const {
   return StoryUtil::GetTextSpeed(TextSpeed());
 }
 float PlayerService::BGMVolume() const {
-  return LarkStoreParam::BGMVolume();
+  return StoredVolume(LarkStoreParam::BGMVolume());
 }
 void PlayerService::SetBGMVolume(float v) {
   LarkStoreParam::SetBGMVolume(v);
@@ -135,7 +144,7 @@ void PlayerService::SetBGMVolume(float v) {
   SavePlayer();
 }
 float PlayerService::SEVolume() const {
-  return LarkStoreParam::SEVolume();
+  return StoredVolume(LarkStoreParam::SEVolume());
 }
 void PlayerService::SetSEVolume(float v) {
   LarkStoreParam::SetSEVolume(v);
@@ -143,7 +152,7 @@ void PlayerService::SetSEVolume(float v) {
   SavePlayer();
 }
 float PlayerService::VoiceVolume() const {
-  return LarkStoreParam::VoiceVolume();
+  return StoredVolume(LarkStoreParam::VoiceVolume());
 }
 void PlayerService::SetVoiceVolume(float v) {
   LarkStoreParam::SetVoiceVolume(v);

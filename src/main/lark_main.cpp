@@ -20,6 +20,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryStarter.h"
 #include "tools/cli/Options.h"
 #include "tools/demo/Demo.h"
 #include "tools/progress/ProgressReport.h"
@@ -44,6 +45,7 @@ struct Options {
   std::string story;   // a scenario label to play instead of the demo scene
   bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
   std::string scenario_dir;  // the set --story plays; empty: the sample
+  std::string open_scene;    // a scene the game opens after the title
   plat::log::Level log_level = plat::log::Level::Info;
 };
 
@@ -107,6 +109,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.scenario_dir);
   cli.Flag("--watch", "reload the scenario sheets when one is saved (with --story, or the game)",
            o.watch);
+  cli.Custom("--open-scene", "LABEL",
+             "the game opens this scene (1_c1_s1) after the title, free, once past the prologue",
+             [&o](const std::string& v) {
+               if (!Lark::StoryStarter::ParseSceneLabel(v)) return "a scene label like 1_c1_s1";
+               o.open_scene = v;
+               return "";
+             });
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
@@ -227,7 +236,8 @@ int main(int argc, char** argv) {
                                .backend = opt.backend,
                                .package_dir = opt.package_dir,
                                .storage = opt.storage,
-                               .scenario_watch_dir = opt.watch ? scenario_dir : std::string()});
+                               .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
+                               .open_scene = opt.open_scene});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ApplicationStarter.h"
+#include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "game/StoryProgressService.h"
 #include "game/TutorialService.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/popup/PopupController.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryStarter.h"
 #include "support/StartupFixture.h"
 
 namespace Lark::test {
@@ -133,27 +136,51 @@ TEST(Boot, TheSavedVolumesApplyFromTheTitleOn) {
   EXPECT_EQ(am->Setting(), (SoundSetting{0.25f, 0, 0.75f})) << "the fade-in's source";
 }
 
-// Until the story scene is in the build, a first start cannot play the prologue and its
-// tutorial: it goes home with the tutorial done, or the menu would stay closed for good.
-TEST(Boot, AFirstStartGoesToThePrologueOrHome) {
-  for (const bool has_story : {true, false}) {
+// A first start plays the prologue as part of the tutorial; once the tutorial is finished the
+// title goes home, and its prologue button plays the title's own prologue.
+TEST(Boot, AFirstStartGoesToThePrologueAndAFinishedTutorialHome) {
+  for (const bool finished : {false, true}) {
     Lark::test::StartupFixture f;
     f.Launch();
     ASSERT_TRUE(f.ReachTitle());
-    if (has_story)
-      f.World().Scenes().Register("Story",
-                                  [] { return std::make_unique<plat::ui::Node>("Story"); });
+    if (finished) LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Finish));
     ASSERT_TRUE(f.Press("tapToStart"));
-    ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() != "Launch"; })) << has_story;
-    if (has_story) {
+    ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() != "Launch"; })) << finished;
+    if (!finished) {
       EXPECT_EQ(f.World().Scenes().Current(), "Story");
+      EXPECT_EQ(StoryStarter::SelectedChapter(), StoryStarter::PrologueLabel);
+      EXPECT_EQ(StoryStarter::NextScene(), SceneDef::Outgame);
       EXPECT_EQ(Service::Tutorial()->MainPhase(), TutorialPhase::Prologue);
-    } else {
-      ASSERT_TRUE(f.Pump([&] { return f.Initialized(); }));
-      EXPECT_EQ(OutgameScreenHolder::CurrentScreen(), OutgameScreenDef::Home);
-      EXPECT_TRUE(Service::Tutorial()->IsFinishTutorial());
+      continue;
     }
+    ASSERT_TRUE(f.Pump([&] { return f.Initialized(); }));
+    EXPECT_EQ(OutgameScreenHolder::CurrentScreen(), OutgameScreenDef::Home);
+
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    ASSERT_TRUE(f.Press("prologueButton"));
+    ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() == "Story"; }));
+    EXPECT_EQ(StoryStarter::SelectedChapter(), StoryStarter::PrologueTopLabel);
+    EXPECT_EQ(StoryStarter::NextScene(), SceneDef::Launch);
   }
+}
+
+// For developers, the title opens a scene in the story select screen's place.
+TEST(Boot, ADevelopersSceneOpensAfterTheTitleOncePastThePrologue) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Home));
+  DevSettings::Get().open_scene = "2_c1_s3";
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([&] { return f.World().Scenes().Current() == "Story"; }));
+  EXPECT_EQ(StoryStarter::SelectedChapter(), "2_c1_s3");
+  auto* story = Service::StoryProgress();
+  const auto list = story->GetPlayerStoryList(2, 1, 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].SceneId, 3);
+  EXPECT_EQ(list[0].PurchaseType, ToInt(PurchaseType::StarChip));
+  EXPECT_EQ(list[0].ChapterState, ToInt(ChapterState::NowReading));
 }
 
 }  // namespace

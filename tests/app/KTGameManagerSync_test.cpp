@@ -6,6 +6,8 @@
 #include "app/SceneLoader.h"
 #include "common/Service.h"
 #include "data/KTDataManager.h"
+#include "data/LarkStoreParam.h"
+#include "game/StoryDefs.h"
 #include "game/TutorialService.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Node.h"
@@ -25,6 +27,8 @@ class Resume : public ::testing::Test {
   void SetUp() override {
     f.Launch();
     ASSERT_TRUE(f.ReachTitle());
+    // A player past the tutorial: the start-up goes home, not to the prologue.
+    LarkStoreParam::SetTutorialPhase(ToInt(TutorialPhase::Finish));
     ASSERT_TRUE(f.Press("tapToStart"));
     ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
     ASSERT_NE(Service::Tutorial(), nullptr);

@@ -66,7 +66,24 @@ TEST(StartupEndToEnd, NewPlayerReachesTheHomeScreen) {
                                      "expect-screen-text ID: \n"
                                      "dump-tree\n"
                                      "tap tapToStart\n"
-                                     "wait-for toMenuButton 60\n"
+                                     // The prologue, read with auto: the name is asked and
+                                     // shown, the first choice taken, a brother chosen.
+                                     "wait-for autoToggle 60\n"
+                                     "tap autoToggle\n"
+                                     "wait-for lastNameField 120\n"
+                                     "type lastNameField 朝霧\n"
+                                     "type firstNameField ミナ\n"
+                                     "tap singleButton\n"
+                                     "wait-for-text 朝霧ミナさん、ね。 30\n"
+                                     "wait-for option0 120\n"
+                                     "tap option0\n"
+                                     "wait-for yesButton 5\n"
+                                     "tap yesButton\n"
+                                     "wait-for-text ありがとう、ミナさん。 60\n"
+                                     "wait-for PopupLSelectChara 240\n"
+                                     "tap rightArrow\n"
+                                     "tap singleButton\n"
+                                     "wait-for toMenuButton 120\n"
                                      "expect-visible BtnStory\n"
                                      "dump-tree\n"
                                      "quit\n";
@@ -115,7 +132,7 @@ int PlayTitle(const TempDir& dir, const std::string& package, const std::string&
                                   << "wait-for Logo 5\n"
                                   << on_title << "screenshot " << (dir / "title.png") << "\n"
                                   << "tap tapToStart\n"
-                                  << "wait-for toMenuButton 60\n"
+                                  << "wait-for Story 60\n"
                                   << "quit\n";
   // Bundle loads are logged at debug level.
   std::vector<std::string> args = {std::string(LARK_TEST_BINARY_DIR) + "/src/lark",

@@ -54,7 +54,7 @@ class DataMigrationScene : public TransferFixture {
   std::vector<plat::ui::Toggle*> Toggles() { return Popup("PopupFinalConfirmation")->Toggles; }
 
   DataMigrationPresenter* presenter_ = nullptr;
-  SceneDef before_ = SceneDef::Launch;
+  SceneDef before_ = SceneDef::Launch;  // the scene the transfer was opened from
 };
 
 TEST_F(DataMigrationScene, TheAgreementOpensOnlyAtTheBottomUnlessItFits) {

@@ -8,6 +8,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Templates.h"
+#include "support/GameResources.h"
 
 namespace Lark::test {
 
@@ -17,15 +18,7 @@ void OutgameFixture::SetUp() {
   previous_sink_ = plat::log::SetSink([this](plat::log::Level l, std::string_view m) {
     if (l >= plat::log::Level::Warn) problems_.emplace_back(m);
   });
-  auto sources = std::make_shared<std::vector<plat::res::FolderSource>>();
-  sources->emplace_back(std::string(LARK_TEST_SOURCE_DIR) + "/content/resources");
-  sources->emplace_back(std::string(LARK_TEST_BINARY_DIR) + "/generated/resources");
-  plat::res::SetLoader([sources](std::string_view path, plat::res::AssetType type) {
-    for (auto& s : *sources) {
-      if (auto b = s.Read(path, type)) return b;
-    }
-    return std::optional<plat::res::Bytes>();
-  });
+  UseGameResources();
   Lark::RegisterOutgameViews();
   engine_ = std::make_unique<plat::Engine>();
   world_ = &engine_->Install(std::make_unique<plat::ui::World>(*engine_));

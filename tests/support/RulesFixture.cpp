@@ -11,7 +11,7 @@ void RulesFixture::SetUp() {
 }
 
 void RulesFixture::Install() {
-  rules_ = Lark::GameRules::Create(Context());
+  rules_ = Lark::GameRules::Create(Context(), chara_assets_);
   Lark::ServiceTable t;
   rules_.FillTable(t);
   Lark::Service::Install(t);
@@ -22,6 +22,7 @@ void RulesFixture::Reload() {
   dm.GetAllPlayerEntityDataList(dm.Model().PlayerStoryList, "player_story");
   dm.GetAllPlayerEntityDataList(dm.Model().PlayerStoryStateList, "player_story_state");
   dm.GetAllPlayerEntityDataList(dm.Model().PlayerStorySelectList, "player_story_select");
+  dm.GetAllPlayerEntityDataList(dm.Model().PlayerStoryReadList, "player_story_read");
   Install();
 }
 

@@ -36,6 +36,7 @@ class RulesFixture : public DataFixture {
   Lark::KTDataManagerModel& M() { return Lark::KD::M(); }
 
   std::map<std::string, float> params_;
+  Lark::CharaService::Assets chara_assets_;  // none: the characters load as nothing
   int64_t now_ = 1'700'000'000;
   std::vector<SentEvent> events_;
   Lark::GameRules rules_;

@@ -17,6 +17,7 @@
 #include "platform/savefile/SaveFile.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
 #include "support/TitleSteps.h"
 
@@ -143,7 +144,8 @@ void StartupFixture::Launch() {
   (void)world;
   Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
   // The game's own loading: the package's built-in bundles before the shipped resources.
-  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
+  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
+                              std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
   Lark::LoadLaunchScene(*engine_);
 }
 
@@ -168,6 +170,8 @@ bool StartupFixture::ReachTitle() {
 }
 
 bool StartupFixture::Initialized() {
+  // The title hands over to the prologue (a first start) or to the outgame's screens.
+  if (World().Scenes().Current() == "Story") return true;
   auto* holder = Lark::OutgameScreenHolder::Existing();
   return holder && holder->Shown() && !holder->IsSceneChangeInProgress;
 }

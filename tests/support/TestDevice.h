@@ -35,8 +35,11 @@ class TestDevice final : public plat::os::Device {
   void ClearBadge() override { calls.push_back("badge"); }
   void SubscribeTopic(const std::string& t) override { calls.push_back("sub " + t); }
   void UnsubscribeTopic(const std::string& t) override { calls.push_back("unsub " + t); }
-  void AnalyticsEvent(const std::string& name, const std::map<std::string, std::string>&) override {
-    calls.push_back("event " + name);
+  void AnalyticsEvent(const std::string& name,
+                      const std::map<std::string, std::string>& params) override {
+    std::string call = "event " + name;
+    for (const auto& [k, v] : params) call += " " + k + "=" + v;
+    calls.push_back(call);
   }
   void CrashReport(const std::string& m) override { calls.push_back("crash " + m); }
   void Quit() override { ++quits; }

@@ -75,7 +75,8 @@ bool TransferFixture::Launch(const std::string& device, bool tap_start) {
   engine_ = std::make_unique<plat::Engine>();
   engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   Lark::InstallGame(*engine_, {DataDir(device), server_->BaseUrl(), "", peer_->Endpoint()});
-  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources"});
+  Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
+                              std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
   Lark::LoadLaunchScene(*engine_);
   auto* world = engine_->Get<plat::ui::World>();
   if (!ReachTitle(*world, 20)) return false;

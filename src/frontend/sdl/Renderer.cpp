@@ -260,6 +260,10 @@ void Renderer::DrawImage(const Node& n, const Image& img, const Look& look) {
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   SDL_SetTextureColorMod(tex, cr, cg, cb);
   SDL_SetTextureAlphaMod(tex, Byte(a));
+  if (img.repeat && tw > 0 && th > 0) {
+    DrawRepeated(tex, tw, th, img.uv_offset, r);
+    return;
+  }
   if (img.Sliced()) {
     Rect d = r;
     if (img.fill == Image::Fill::Horizontal) d.w *= fill;
@@ -304,6 +308,30 @@ void Renderer::DrawSliced(SDL_Texture* tex, int tw, int th, const Image& img, co
                    static_cast<int>(sx[col + 1] - sx[col]),
                    static_cast<int>(sy[row + 1] - sy[row])};
       SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    }
+  }
+}
+
+void Renderer::DrawRepeated(SDL_Texture* tex, int tw, int th, Vec2 offset, const Rect& d) {
+  // Where the picture starts, in whole pixels: the part from there to its edge comes first,
+  // then its beginning again.
+  auto start = [](float o, int size) {
+    int px = static_cast<int>(std::lround((o - std::floor(o)) * static_cast<float>(size)));
+    return px >= size ? 0 : std::max(px, 0);
+  };
+  const int sx = start(offset.x, tw), sy = start(offset.y, th);
+  const int src_x[2][2] = {{sx, tw - sx}, {0, sx}};
+  const int src_y[2][2] = {{sy, th - sy}, {0, sy}};
+  const float first_w = d.w * static_cast<float>(tw - sx) / static_cast<float>(tw);
+  const float first_h = d.h * static_cast<float>(th - sy) / static_cast<float>(th);
+  const float dst_x[2][2] = {{d.x, first_w}, {d.x + first_w, d.w - first_w}};
+  const float dst_y[2][2] = {{d.y, first_h}, {d.y + first_h, d.h - first_h}};
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      SDL_Rect src{src_x[col][0], src_y[row][0], src_x[col][1], src_y[row][1]};
+      SDL_FRect dst{dst_x[col][0], dst_y[row][0], dst_x[col][1], dst_y[row][1]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
       SDL_RenderCopyF(sdl_, tex, &src, &dst);
     }

@@ -60,6 +60,9 @@ class Renderer {
   void DrawImage(const plat::ui::Node& n, const plat::ui::Image& img, const Look& look);
   void DrawSliced(SDL_Texture* tex, int tw, int th, const plat::ui::Image& img,
                   const plat::ui::Rect& d, float units_per_pixel);
+  // The picture from `offset` on (in picture sizes), wrapped round its edges, over `d`.
+  void DrawRepeated(SDL_Texture* tex, int tw, int th, plat::ui::Vec2 offset,
+                    const plat::ui::Rect& d);
   void DrawText(const plat::ui::Node& n, const plat::ui::Text& t, const Look& look);
   void DrawMesh(plat::ui::Node& n, plat::ui::MeshGraphic& m, const Look& look);
   // Output pixels per design unit of the current target (the window's scale, or a capture's).

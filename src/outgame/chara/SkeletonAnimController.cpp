@@ -100,19 +100,24 @@ void SkeletonAnimController::Blink() {
                                                     plat::skel::Playback::Once, 0.0f);
 }
 
+plat::ui::TweenHandle FadeSkeleton(plat::skel::SkeletonGraphic& graphic, plat::ui::Node& owner,
+                                   float from, float to, double seconds) {
+  graphic.alpha = from;
+  plat::ui::World* world = owner.GetWorld();
+  if (!world) {
+    graphic.alpha = to;
+    return nullptr;
+  }
+  auto* g = &graphic;
+  auto t = world->GetTweens().Value(from, to, seconds, [g](float a) { g->alpha = a; });
+  t->SetTarget(owner).SetEase(plat::ui::Ease::Linear);
+  return t;
+}
+
 void SkeletonAnimController::Fade(float from, float to) {
   if (fade_) fade_->Kill();
   fade_.reset();
-  if (!FindGraphic()) return;
-  graphic_->alpha = from;
-  plat::ui::World* world = GetNode().GetWorld();
-  if (!world) {
-    graphic_->alpha = to;
-    return;
-  }
-  auto* g = graphic_;
-  fade_ = world->GetTweens().Value(from, to, kFadeDuration, [g](float a) { g->alpha = a; });
-  fade_->SetTarget(GetNode()).SetEase(plat::ui::Ease::Linear);
+  if (FindGraphic()) fade_ = FadeSkeleton(*graphic_, GetNode(), from, to, kFadeDuration);
 }
 
 void SkeletonAnimController::FadeIn() {

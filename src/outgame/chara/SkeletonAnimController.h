@@ -89,4 +89,9 @@ class SkeletonAnimController final : public plat::ui::Behaviour {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// Fades a character's skeleton from `from` to `to` (its material alpha) over `seconds`; the
+// tween dies with `owner`. Without a world the alpha is set at once and no tween is made.
+plat::ui::TweenHandle FadeSkeleton(plat::skel::SkeletonGraphic& graphic, plat::ui::Node& owner,
+                                   float from, float to, double seconds);
+
 }  // namespace Lark

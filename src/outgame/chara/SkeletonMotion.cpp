@@ -6,6 +6,10 @@
 namespace Lark {
 
 std::string ConvertCharaNameToId(std::string_view key) {
+  return KnownCharaAssetId(key).value_or("chara01");
+}
+
+std::optional<std::string> KnownCharaAssetId(std::string_view key) {
   static const std::array<std::pair<std::string_view, std::string_view>, 6> brothers = {{
       {"ren", "Renmaru"},
       {"sho", "Shomaru"},
@@ -24,7 +28,7 @@ std::string ConvertCharaNameToId(std::string_view key) {
   for (size_t i = 0; i < subs.size(); ++i) {
     if (key == subs[i]) return "charaSub_0" + std::to_string(i + 1);
   }
-  return "chara01";
+  return std::nullopt;
 }
 
 AnimLayer ToAnimLayer(std::string_view layerName) {

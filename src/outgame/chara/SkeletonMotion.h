@@ -3,6 +3,7 @@
 // story's motions and the home screen's reactions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace Lark {
 // "ren", "ren_2", "Renmaru", "chara01" -> "chara01"; "hana" -> "charaSub_01"; an unknown key
 // gives the eldest brother's ID.
 std::string ConvertCharaNameToId(std::string_view key);
+// The same, but none for a key the game does not know (for tools that tell the writer).
+std::optional<std::string> KnownCharaAssetId(std::string_view key);
 // "All", "Eye", "Mouth", "Pose", "Sweat", "Skin"; anything else is Undefined.
 AnimLayer ToAnimLayer(std::string_view layerName);
 

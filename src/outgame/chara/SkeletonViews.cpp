@@ -60,16 +60,7 @@ plat::skel::SkeletonGraphic* SkeletonCharaView::Graphic() {
 void SkeletonCharaView::Fade(float from, float to) {
   if (fade_) fade_->Kill();
   fade_.reset();
-  auto* g = Graphic();
-  if (!g) return;
-  g->alpha = from;
-  plat::ui::World* world = GetNode().GetWorld();
-  if (!world) {
-    g->alpha = to;
-    return;
-  }
-  fade_ = world->GetTweens().Value(from, to, kFadeDuration, [g](float a) { g->alpha = a; });
-  fade_->SetTarget(GetNode()).SetEase(plat::ui::Ease::Linear);
+  if (auto* g = Graphic()) fade_ = FadeSkeleton(*g, GetNode(), from, to, kFadeDuration);
 }
 
 void SkeletonCharaView::FadeIn() {

@@ -43,6 +43,10 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     else if (fill != "none")
       p.Fail("'fill' must be none, horizontal or vertical");
     c.fill_amount = p.Float("fillAmount", 1);
+    std::string wrap = p.String("wrap", "clamp");
+    c.repeat = wrap == "repeat";
+    if (wrap != "clamp" && wrap != "repeat") p.Fail("'wrap' must be clamp or repeat");
+    c.uv_offset = p.Vector("uvOffset", {});
     json slice = p.Has("slice") ? json::parse(p.Json()).value("slice", json()) : json();
     if (slice.is_number()) {
       for (float& b : c.slice) b = slice.get<float>();

@@ -40,6 +40,10 @@ class Image : public Graphic {
   bool Sliced() const { return slice[0] > 0 || slice[1] > 0 || slice[2] > 0 || slice[3] > 0; }
   enum class Fill { None, Horizontal, Vertical } fill = Fill::None;
   float fill_amount = 1;  // 0..1 of the rectangle, from the left or the top
+  // A repeating picture shows from uv_offset on (in picture widths and heights), wrapping
+  // round at its edges: a panorama scrolls by moving the offset.
+  bool repeat = false;
+  Vec2 uv_offset;
 };
 
 enum class TextAlign {
@@ -150,11 +154,14 @@ class Slider : public Selectable {
   std::string fill;    // name of the child stretched to the value
   std::string handle;  // name of the child moved to the value
   Event<float> on_value_changed;
+  // The finger lifted after a press or a drag on the slider, with the value it left.
+  Event<float> on_pointer_up;
   float Value() const { return value_; }
   void SetValue(float v, bool notify = true);
   float Normalized() const { return max > min ? (value_ - min) / (max - min) : 0; }
   int PointerMask() const override { return kPointerDown | kDrag; }
   void OnPointerDown(const PointerData& p) override { SetFromPointer(p.position); }
+  void OnPointerUp(const PointerData&) override { on_pointer_up.Invoke(value_); }
   void OnDrag(const PointerData& p) override { SetFromPointer(p.position); }
   void Refresh();
 

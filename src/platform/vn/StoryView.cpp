@@ -1,5 +1,7 @@
 #include "platform/vn/StoryView.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
@@ -33,6 +35,7 @@ void StoryView::Bind(Fields& f) {
   f.Ref("_autoToggle", auto_toggle_);
   f.Ref("_skipToggle", skip_toggle_);
   f.Ref("_menu", menu_);
+  f.Ref("_skipHint", skip_hint_);
 }
 
 void StoryView::Attach(ScenarioEngine& engine) {
@@ -46,9 +49,15 @@ void StoryView::Attach(ScenarioEngine& engine) {
     });
   }
   if (skip_toggle_) {
-    skip_toggle_->on_value_changed.AddListener([this](bool on) { engine_->SetSkipRead(on); });
+    skip_toggle_->on_value_changed.AddListener([this](bool on) {
+      engine_->SetSkipRead(on);
+      ShowSkipHint(on);
+    });
   }
+  if (skip_hint_) skip_hint_->SetActive(false);
   HideMessage();
+  // No empty window before the first line (a title card may come first).
+  if (message_window_) message_window_->SetActive(false);
   if (choices_) choices_->SetActive(false);
   if (backlog_) backlog_->SetActive(false);
 }
@@ -69,6 +78,14 @@ void StoryView::Fade(Node& node, float from, float to, double seconds, std::func
   if (done) t->OnComplete(std::move(done));
 }
 
+// A character at the side stays whole on the screen: its box is moved in from the edge.
+float StoryView::InsideScreen(float x, float width) const {
+  float screen = characters_ ? characters_->WorldRect().w : 0;
+  if (screen <= 0) screen = kDesignWidth;
+  const float half = std::min(0.5f, width / 2 / screen);
+  return std::clamp(x, half, 1 - half);
+}
+
 Node* StoryView::CharacterNode(const std::string& name) const {
   if (!characters_) return nullptr;
   for (const auto& c : characters_->Children()) {
@@ -77,8 +94,21 @@ Node* StoryView::CharacterNode(const std::string& name) const {
   return nullptr;
 }
 
+void StoryView::ShowSkipHint(bool on) {
+  // Skipping passes only what was read before: said once when it is switched on, since nothing
+  // moves on a first reading.
+  if (!skip_hint_) return;
+  skip_hint_->SetActive(on);
+  if (!on) return;
+  NodeRef hint = skip_hint_->Ref();
+  Invoke(kSkipHintSeconds, [hint] {
+    if (Node* n = hint.Get()) n->SetActive(false);
+  });
+}
+
 void StoryView::ShowMessage(const std::string& speaker, const std::string& text, int visible) {
-  if (message_window_) message_window_->SetActive(true);
+  // Behind the backlog the window stays hidden, or its text would show through the entries.
+  if (message_window_) message_window_->SetActive(!backlog_shown_);
   if (name_plate_) name_plate_->SetActive(!speaker.empty());
   if (speaker_) speaker_->text = speaker;
   if (message_) {
@@ -136,6 +166,10 @@ void StoryView::HideChoices() {
 void StoryView::ShowBacklog(bool shown, const std::vector<BacklogEntry>& entries) {
   if (!backlog_) return;
   backlog_->SetActive(shown);
+  if (backlog_shown_ != shown && message_window_) {
+    message_window_->SetActive(!shown && engine_ && engine_->CurrentMessage().active);
+  }
+  backlog_shown_ = shown;
   if (!backlog_content_) return;
   for (const auto& c : backlog_content_->Children()) {
     c->SetActive(false);
@@ -197,7 +231,7 @@ void StoryView::ShowCharacter(const CharacterShow& show) {
     n->SetName(show.name);
   }
   RectTransform& t = n->Transform();
-  t.anchor_min.x = t.anchor_max.x = show.x;
+  t.anchor_min.x = t.anchor_max.x = InsideScreen(show.x, t.size.x);
   bool drawn = builder_ && builder_(*n, show);
   if (auto* img = n->Get<Image>()) {
     // A character drawn by the builder has no picture of its own to show.

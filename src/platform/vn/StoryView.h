@@ -58,6 +58,9 @@ class StoryView final : public ui::Behaviour, public Presentation {
 
  private:
   void Fade(ui::Node& node, float from, float to, double seconds, std::function<void()> done);
+  void ShowSkipHint(bool on);
+  float InsideScreen(float x, float width) const;
+  static constexpr double kSkipHintSeconds = 2.0;
 
   ScenarioEngine* engine_ = nullptr;
   CharacterBuilder builder_;
@@ -77,6 +80,8 @@ class StoryView final : public ui::Behaviour, public Presentation {
   ui::Toggle* auto_toggle_ = nullptr;
   ui::Toggle* skip_toggle_ = nullptr;
   ui::CanvasGroup* menu_ = nullptr;
+  ui::Node* skip_hint_ = nullptr;
+  bool backlog_shown_ = false;
 };
 
 }  // namespace plat::vn

@@ -106,6 +106,27 @@ Rgba BrotherColor(int i) {
   return Characters()[static_cast<size_t>(i - 1)].color;
 }
 
+// A brother on a card in his colour, cut off at the chest; `feet` places him (for a 400 high
+// card: 660 shows the head in the middle, less raises him).
+plat::Result<Canvas> Portrait(int i, int w, int h, Expression e, float feet) {
+  const Rgba col = BrotherColor(i);
+  const float k = static_cast<float>(h) / 400;
+  Canvas pic(w, h);
+  Path card = Path::RoundRect(8, 8, w - 16.f, h - 16.f, 36);
+  pic.Shadow(card, 0, 6, 10, Rgba{0, 0, 0, 60});
+  pic.Fill(card,
+           Paint::Linear({0, 0}, col.Scaled(1.6f), {0, static_cast<float>(h)}, col.Scaled(1.2f)));
+  Canvas figure(w, h);
+  if (auto r = DrawFigure(Characters()[static_cast<size_t>(i - 1)], figure, w / 2.f, feet * k,
+                          0.56f * k, e);
+      !r) {
+    return plat::Fail(r.error());
+  }
+  figure.ClipTo(card);
+  pic.Composite(figure, 0, 0);
+  return pic;
+}
+
 }  // namespace
 
 plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string>& written) {
@@ -135,19 +156,12 @@ plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string
 
   for (int i = 1; i <= 6; ++i) {
     Rgba col = BrotherColor(i);
-    Canvas pic(300, 400);
-    Path card = Path::RoundRect(8, 8, 284, 384, 36);
-    pic.Shadow(card, 0, 6, 10, Rgba{0, 0, 0, 60});
-    pic.Fill(card, Paint::Linear({0, 0}, col.Scaled(1.6f), {0, 400}, col.Scaled(1.2f)));
-    Canvas figure(300, 400);
-    if (auto r = DrawFigure(Characters()[static_cast<size_t>(i - 1)], figure, 150, 660, 0.56f,
-                            Expression(2, 1, 1));
-        !r) {
-      return plat::Fail(r.error());
-    }
-    figure.ClipTo(card);
-    pic.Composite(figure, 0, 0);
-    LARK_TRY(w.Png("Images/Common/charaImg_" + Two(i), pic));
+    auto pic = Portrait(i, 300, 400, Expression(2, 1, 1), 660);
+    if (!pic) return plat::Fail(pic.error());
+    LARK_TRY(w.Png("Images/Common/charaImg_" + Two(i), *pic));
+    // The brother choice shows him larger, waving.
+    w.Later("Images/Common/resume_" + Two(i),
+            [i] { return Portrait(i, 420, 520, Expression(2, 1, 2), 600); });
     LARK_TRY(w.Png("Images/Outgame/charaName_" + Two(i), NamePlate(i)));
     Canvas punk(64, 64), star2(48, 48), star1(40, 40);
     punk.Fill(Path::Heart(32, 34, 56),
@@ -204,6 +218,7 @@ plat::Result<void> WriteScenery(const std::string& root, std::vector<std::string
   LARK_TRY(w.Png("Images/Common/popup_frame", PopupFrame()));
   LARK_TRY(w.Png("Images/Common/speech_bubble", SpeechBubble()));
   for (const auto& s : SlicedPictures()) LARK_TRY(w.Png(s.path, s.canvas));
+  for (const auto& p : StoryNamePlates()) LARK_TRY(w.Png(p.path, p.canvas));
   for (int n = 1; n <= 3; ++n) LARK_TRY(w.Png("Images/Banner/banner_" + Two(n), Banner(n)));
   LARK_TRY(w.Png("Images/Introduction/introduce_app", Introduction()));
   LARK_TRY(w.Png("Images/Announce/announce_01", Announcement()));

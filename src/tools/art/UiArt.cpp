@@ -246,6 +246,26 @@ std::vector<SlicedPicture> SlicedPictures() {
   return out;
 }
 
+std::vector<NamedPicture> StoryNamePlates() {
+  // The brothers in their colours, the side characters of the cast in tones of their own, and
+  // anyone else in the palette's stone.
+  std::vector<std::pair<std::string, Rgba>> speakers;
+  for (int i = 1; i <= 6; ++i) speakers.emplace_back("0" + std::to_string(i), BrotherColor(i));
+  const char* side[] = {"#e892b0", "#b98a5e", "#e0a640", "#7d9ec4",
+                        "#8fb86a", "#f0b84c", "#6fb7a4", "#a58bc7"};
+  for (int i = 7; i <= 14; ++i) {
+    speakers.emplace_back((i < 10 ? "0" : "") + std::to_string(i), Rgba::Hex(side[i - 7]));
+  }
+  speakers.emplace_back("Sub", Rgba::Hex("#8c7b72"));
+  std::vector<NamedPicture> out;
+  for (const auto& [id, color] : speakers) {
+    Canvas c(306, 64);
+    Pill(c, 4, 3, 298, 52, color);
+    out.push_back({"Images/Story/label_CharaName" + id, std::move(c)});
+  }
+  return out;
+}
+
 std::vector<IconSpec> Icons() {
   auto disc = [](Canvas& c, Rgba col) {
     c.Shadow(Path::Ellipse(48, 50, 42, 42), 0, 3, 5, Rgba{0, 0, 0, 60});

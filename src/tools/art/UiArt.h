@@ -33,6 +33,14 @@ struct SlicedPicture {
 };
 std::vector<SlicedPicture> SlicedPictures();
 
+// The story's name plate of each speaker ID ("Images/Story/label_CharaName03", …Sub): a pill in
+// the speaker's colour at the size the message window shows it; the view writes the name.
+struct NamedPicture {
+  std::string path;
+  Canvas canvas;
+};
+std::vector<NamedPicture> StoryNamePlates();
+
 struct IconSpec {
   const char* name;
   std::function<void(Canvas&)> draw;

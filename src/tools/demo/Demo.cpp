@@ -186,6 +186,7 @@ class DemoController final : public Behaviour {
 void Register() {
   Lark::RegisterOutgameViews();
   RegisterCharacterDemo();
+  RegisterHomeDemo();
   Templates::RegisterBehaviour<DemoController>("DemoController");
 }
 

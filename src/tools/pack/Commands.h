@@ -35,8 +35,8 @@ int ArtCommand(const std::vector<std::string>& args);
 int MasterCommand(const std::vector<std::string>& args);
 // `bundles ...`: resource folders to scrambled bundles and their manifests.
 int RunBundles(const std::vector<std::string>& args);
-// `sounds OUTDIR [--scenario DIR]`: placeholder sounds for every BGM and SE name, and a voice for
-// every voice name of the scenario set, as WAVE files.
+// `sounds OUTDIR [--scenario DIR] [--home FILE]`: placeholder sounds for every BGM and SE name,
+// and a voice for every voice name of the scenario set and of the home reactions, as WAVE files.
 int Sounds(const std::vector<std::string>& args);
 
 // `lint SCENARIO_DIR [--resources DIR]... [--list-assets]`: checks a scenario set before it

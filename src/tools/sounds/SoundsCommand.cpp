@@ -1,4 +1,4 @@
-// lark-pack sounds OUTDIR [--scenario DIR]
+// lark-pack sounds OUTDIR [--scenario DIR] [--home FILE]
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -6,6 +6,7 @@
 
 #include "outgame/audio/KTAudioManager.h"
 #include "tools/pack/Commands.h"
+#include "tools/sounds/HomeVoices.h"
 #include "tools/sounds/PlaceholderSounds.h"
 
 namespace Lark::pack {
@@ -44,10 +45,12 @@ bool WriteFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int Sounds(const std::vector<std::string>& args) {
-  std::string out_dir, scenario_dir;
+  std::string out_dir, scenario_dir, home_file;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--scenario" && i + 1 < args.size()) {
       scenario_dir = args[++i];
+    } else if (args[i] == "--home" && i + 1 < args.size()) {
+      home_file = args[++i];
     } else if (out_dir.empty() && args[i].rfind("--", 0) != 0) {
       out_dir = args[i];
     } else {
@@ -56,12 +59,20 @@ int Sounds(const std::vector<std::string>& args) {
     }
   }
   if (out_dir.empty()) {
-    std::cerr << "usage: lark-pack sounds OUTDIR [--scenario DIR]\n";
+    std::cerr << "usage: lark-pack sounds OUTDIR [--scenario DIR] [--home FILE]\n";
     return 2;
   }
   const fs::path root = out_dir;
   std::vector<std::string> voices;
   if (!scenario_dir.empty()) voices = sounds::VoicesOfSet(scenario_dir);
+  if (!home_file.empty()) {
+    auto home = sounds::VoicesOfHomeReactions(home_file);
+    if (!home) {
+      std::cerr << "lark-pack sounds: " << home.error() << "\n";
+      return 1;
+    }
+    voices.insert(voices.end(), home->begin(), home->end());
+  }
   std::set<fs::path> written;
   size_t bytes = 0;
   for (const auto& s : sounds::MakePlaceholders(voices)) {

@@ -1,14 +1,14 @@
 #include "tools/vndemo/VnDemo.h"
 
-#include <cctype>
-#include <map>
 #include <memory>
 #include <optional>
 
+#include "outgame/chara/CharaViews.h"
+#include "outgame/chara/SkeletonAnimController.h"
+#include "outgame/chara/StoryCharacters.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
-#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/SceneManager.h"
@@ -18,6 +18,7 @@
 #include "platform/vn/ScenarioEngine.h"
 #include "platform/vn/SheetWatcher.h"
 #include "platform/vn/StoryView.h"
+#include "story/CustomCommandManager.h"
 #include "tools/vnlint/GameCommands.h"
 #include "tools/vnlint/Lint.h"
 #include "tools/vnlint/Motions.h"
@@ -58,47 +59,20 @@ class Nothing final : public plat::vn::Command {
   void Execute(plat::vn::ScenarioEngine&) override {}
 };
 
-// Plays a motion on the animated character the row names, by the game's animation names:
-// the layer's track, once (a pose loops), a skin for Skin.
+// Plays a motion on the animated character the row names, as the game's "CharaMotion" does.
 class Motion final : public plat::vn::Command {
  public:
   Motion(std::string key, std::string layer, std::string motion)
       : key_(std::move(key)), layer_(std::move(layer)), motion_(std::move(motion)) {}
   void Execute(plat::vn::ScenarioEngine& e) override {
     auto* view = dynamic_cast<plat::vn::StoryView*>(&e.View());
-    Node* node = view ? view->CharacterNode(key_) : nullptr;
-    std::vector<plat::skel::SkeletonGraphic*> graphics;
-    if (node) node->GetInChildren(graphics);
-    if (graphics.empty() || !graphics.front()->Animation()) {
+    SkeletonAnimController* c = view ? StoryCharacters::FindController(*view, key_) : nullptr;
+    if (!c) {
       plat::log::Warn(Where().sheet + ":" + std::to_string(Where().line) + ": CharaMotion on '" +
                       key_ + "', who is not shown as an animated character");
       return;
     }
-    auto* anim = graphics.front()->Animation();
-    // The game falls back on the eldest brother's animations for a key it does not know.
-    std::string id = pack::CharacterAssetId(key_);
-    if (id.empty()) id = "chara01";
-    using plat::skel::Playback;
-    if (layer_ == "Skin") {
-      Report(anim->GetSkeleton().SetSkin(motion_ == "default" ? "default" : id + "_" + motion_));
-      return;
-    }
-    if (layer_ == "Sweat") {
-      bool show = motion_ == "1" || motion_ == "sweat";
-      Report(anim->State().SetAnimation(5, id + (show ? "_sweat" : "_sweatOff"), Playback::Once,
-                                        0.0f));
-      return;
-    }
-    static const std::map<std::string, int> tracks = {
-        {"All", 1}, {"Eye", 2}, {"Mouth", 3}, {"Pose", 4}};
-    auto it = tracks.find(layer_);
-    if (it == tracks.end()) return;
-    std::string lower = layer_;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool instant = layer_ == "Eye" || layer_ == "Mouth";
-    Report(anim->State().SetAnimation(it->second, id + "_" + lower + "_" + motion_,
-                                      layer_ == "Pose" ? Playback::Loop : Playback::Once,
-                                      instant ? std::optional<float>(0.0f) : std::nullopt));
+    Report(SkeletonAnimController::PlayMotion(c, layer_, motion_, key_));
   }
 
  private:
@@ -138,28 +112,11 @@ std::unique_ptr<plat::vn::Command> StandIn(plat::vn::RowReader& row) {
     return std::make_unique<Motion>(row.Text(1), row.Text(2), row.Text(3));
   }
   if (id == "Cutin") {
-    return std::make_unique<CutinCommand>(
-        row.Bool(1), pack::CutinPicture(row.Asset(2, plat::res::AssetType::Image, false)));
+    return std::make_unique<CutinCommand>(row.Bool(1), CustomCommandManager::CutinPicture(row.Asset(
+                                                           2, plat::res::AssetType::Image, false)));
   }
   if (id == "AddPoint") return std::make_unique<Nothing>();
   return nullptr;
-}
-
-// A character whose picture is a character template is drawn as that animated character.
-bool BuildCharacter(Node& node, const plat::vn::CharacterShow& show) {
-  const auto& bytes = show.image.bytes;
-  if (!bytes || bytes->empty() || (*bytes)[0] != '{') return false;
-  for (const auto& old : node.Children()) Node::Destroy(old.get());
-  auto made = plat::ui::Templates::Instantiate(show.image.path, node);
-  if (!made) {
-    plat::log::Error(made.error());
-    return false;
-  }
-  // The skeleton stands on the bottom of the character's box.
-  auto& t = (*made)->Transform();
-  t.anchor_min = t.anchor_max = {0.5f, 1.0f};
-  t.position = {0, 0};
-  return true;
 }
 
 // What survives the scene being rebuilt on a reload.
@@ -182,7 +139,7 @@ class Director final : public plat::ui::Behaviour {
     if (!view || !engine) return;
     engine_ = std::make_unique<plat::vn::ScenarioEngine>(*engine, *view, sound_);
     view->Attach(*engine_);
-    view->SetCharacterBuilder(&BuildCharacter);
+    StoryCharacters::Install(*view);
     auto scenarios = std::make_shared<plat::res::FolderSource>(desk_->options.scenario_dir);
     auto& h = engine_->GetHooks();
     h.load = [scenarios](const std::string& path, plat::res::AssetType type) {
@@ -293,7 +250,7 @@ class Director final : public plat::ui::Behaviour {
 
 void Register(plat::ui::World& world, Options options) {
   plat::vn::StoryView::Register();
-  plat::skel::RegisterSkeletonComponents();
+  Lark::RegisterCharaViews();
   auto desk = std::make_shared<Desk>();
   desk->replay = options.label;
   desk->options = std::move(options);

@@ -1,5 +1,7 @@
-// The game's own scenario commands as the linter knows them: their names and what each
-// argument cell must hold. The game builds the real commands; the linter only checks rows.
+// The game's own scenario commands as the linter checks them: first as the game reads them (the
+// game's factory, so a row the game would refuse is refused here the same way), then what the
+// linter asks for besides (cells the game lets default but that are nearly always a slip,
+// ranges, the point kind's spelling, known layers, a shown cut-in's picture).
 #pragma once
 
 #include <string>
@@ -10,11 +12,9 @@
 
 namespace Lark::pack {
 
+// The game's table of its commands and their argument cells.
 const std::vector<plat::vn::CommandSpec>& GameCommandSpecs();
-// Where the game looks for a cut-in's picture: its name under the cut-in folder, or a full
-// resource path as written ("cutin_01" and "larkStory/Texture/Cutin/cutin_01" are one picture).
-std::string CutinPicture(const std::string& name);
-// A factory that accepts the game's commands with checked arguments (and builds placeholders).
+// A factory that builds the game's commands with the linter's checks on top.
 plat::vn::CommandFactory GameCommandChecker();
 
 }  // namespace Lark::pack

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "outgame/chara/SkeletonMotion.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/vn/Command.h"
 #include "tools/art/CharacterArt.h"
@@ -64,18 +65,7 @@ std::string Listed(const std::set<std::string>& names) {
 }  // namespace
 
 std::string CharacterAssetId(const std::string& key) {
-  static const std::map<std::string, std::string> subs = {
-      {"hana", "charaSub_01"}, {"goro", "charaSub_02"},  {"koro", "charaSub_03"},
-      {"zemo", "charaSub_04"}, {"takeo", "charaSub_05"}, {"piyo", "charaSub_06"},
-      {"piko", "charaSub_07"}, {"muro", "charaSub_08"}};
-  if (auto it = subs.find(key); it != subs.end()) return it->second;
-  static const char* brothers[][3] = {{"ren", "Renmaru", "chara01"}, {"sho", "Shomaru", "chara02"},
-                                      {"tai", "Taimaru", "chara03"}, {"yuu", "Yuumaru", "chara04"},
-                                      {"mei", "Meimaru", "chara05"}, {"aki", "Akimaru", "chara06"}};
-  for (const auto& b : brothers) {
-    if (key == b[0] || key == std::string(b[0]) + "_2" || key == b[1] || key == b[2]) return b[2];
-  }
-  return "";
+  return Lark::KnownCharaAssetId(key).value_or("");
 }
 
 std::string MotionCatalogue::SkeletonPath(const std::string& asset_id) {

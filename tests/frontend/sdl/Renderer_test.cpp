@@ -153,5 +153,38 @@ TEST_F(RendererFixture, ASlicedPictureKeepsItsCornersAndStretchesTheRest) {
   EXPECT_EQ(At(x0 + 20, y0 + 20), (Pixel{255, 0, 0})) << "unsliced, the corner is 100 wide";
 }
 
+// A panorama scrolled by its offset: the picture starts part-way in and wraps round its edge.
+TEST_F(RendererFixture, ARepeatingPictureStartsAtItsOffsetAndWraps) {
+  auto px = std::make_shared<plat::ui::ImageData>();
+  px->width = 40, px->height = 10;  // four stripes: red, green, blue, black
+  px->rgba.resize(40 * 10 * 4);
+  const Pixel stripes[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* p = &px->rgba[(static_cast<size_t>(y) * 40 + x) * 4];
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(stripes[x / 10][c]);
+      p[3] = 255;
+    }
+  }
+  px->version = 1;
+  Node& n = Box("panorama", {375, 600}, {400, 100}, {1, 1, 1, 1});
+  auto& img = *n.Get<Image>();
+  img.pixels = px;
+  img.repeat = true;
+  const int x0 = 175;
+  struct Case {
+    float offset;
+    int first;  // the stripe at the left edge
+  };
+  const Case cases[] = {{0, 0}, {0.25f, 1}, {0.75f, 3}, {1.25f, 1}, {-0.25f, 3}};
+  for (const auto& c : cases) {
+    img.uv_offset = {c.offset, 0};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(At(x0 + 50 + k * 100, 600), stripes[(c.first + k) % 4])
+          << "offset " << c.offset << ", quarter " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Lark::test

@@ -10,6 +10,7 @@
 #include "game/StoryProgressService.h"
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
+#include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
@@ -71,6 +72,18 @@ TEST_F(Loading, FillsForTheParameterThenLoadsTheStoryAndChoosesTheReturnScreen) 
 
 // A build without the story scene comes back to the outgame instead of waiting for ever.
 TEST_F(Loading, WithoutAStorySceneTheOutgameReopens) {
+  // The resources as the fixture reads them, but without the story scene's view.
+  auto folders = std::make_shared<std::vector<plat::res::FolderSource>>();
+  folders->emplace_back(std::string(LARK_TEST_SOURCE_DIR) + "/content/resources");
+  folders->emplace_back(std::string(LARK_TEST_BINARY_DIR) + "/generated/resources");
+  plat::res::SetLoader([folders](std::string_view path, plat::res::AssetType type) {
+    std::optional<plat::res::Bytes> found;
+    if (path == "Scenes/Story") return found;
+    for (auto& f : *folders) {
+      if ((found = f.Read(path, type))) break;
+    }
+    return found;
+  });
   OutgameScreenHolder::Existing()->GoTo(OutgameScreenDef::Loading);
   Run(0.5 + LoadingScreen::kDefaultWaitSeconds);
   auto* holder = OutgameScreenHolder::Existing();

@@ -132,7 +132,7 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
   vn->SetMessageSpeed(0.5f);
   ASSERT_TRUE(vn->JumpToLabel("prologue"));
   ASSERT_TRUE(vn->TrySetParameter("player_first_name", Value::Text("蒼")).value());
-  ASSERT_EQ(Run("wait-for-text 春。知らない町の駅に降りると、風に桜の花びらがまじっていた。 3\n"
+  ASSERT_EQ(Run("wait-for-text 春。知らない町の駅に降りると、風に桜の花びらがまじっていた。 6\n"
                 "tap tapArea\n"  // finishes the line
                 "tap tapArea\n"  // goes on
                 "wait-for-text ポケットの中でスマホが震える。見たことのない番号だ。 1\n"
@@ -215,6 +215,23 @@ TEST_F(StoryViewTest, ReadLinesAreSkippedWithTheSkipToggle) {
   EXPECT_TRUE(vn->SkipRead());
   EXPECT_TRUE(vn->ChoicesShown()) << "the read line passed by itself; choices wait";
   ASSERT_EQ(Run("tap-text もう少し聞く\nframes 2\nwait-for-text 続きは、ゲームの中で。 1\n"), 0);
+}
+
+TEST_F(StoryViewTest, ACharacterAtTheSideStaysWholeOnTheScreen) {
+  headless->Frames(1);
+  for (float x : {0.25f, 0.5f, 0.75f, 0.0f, 1.0f}) {
+    plat::vn::CharacterShow show;
+    show.name = "c" + std::to_string(x);
+    show.x = x;
+    view->ShowCharacter(show);
+  }
+  headless->Frames(2);
+  for (const auto& c : view->GetNode().Find("characters")->Children()) {
+    const plat::ui::Rect r = c->WorldRect();
+    EXPECT_GE(r.x, 0) << c->Name();
+    EXPECT_LE(r.x + r.w, plat::ui::kDesignWidth) << c->Name();
+  }
+  EXPECT_FLOAT_EQ(view->CharacterNode("c0.500000")->Transform().anchor_min.x, 0.5f);
 }
 
 }  // namespace

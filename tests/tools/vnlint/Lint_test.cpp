@@ -167,6 +167,11 @@ TEST_F(LintTest, EachSlipIsToldAtItsCellWithTheFix) {
        {"stranger:4:2 (Arg1): 'kai' is not a character the game knows, so it would play ren's "
         "motions (name him by his key: ren, sho, tai, yuu, mei, aki, hana, goro, koro, zemo, "
         "takeo, piyo, piko, muro)"}},
+      // Every character of the cast has a skeleton now; one not shown yet is the slip.
+      {"no_skeleton",
+       "Command|Arg1|Arg2|Arg3\n*no_skeleton\nCharaMotion|koro|All|Jump\n",
+       {"no_skeleton:3:2 (Arg1): 'koro' is not on screen here, so the motion does not play (show "
+        "him first: Chara koro larkStory/Texture/Character/9_koro)"}},
       {"loop",
        "Command|Arg1|Arg2|Arg3\n*loop\nParam|counter|1|+\nJump|loop\n",
        {"loop:4:2 (Arg1): this jump goes round to 'loop' for ever with no line, wait or choice "
