@@ -19,6 +19,7 @@
 #include "delivery/AssetBundleResourcesBuiltIn.h"
 #include "delivery/AssetBundleUtil.h"
 #include "delivery/KTResourceCommon.h"
+#include "delivery/ResourceDownloadFlow.h"
 #include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
 #include "migration/DataMigrationEntry.h"
@@ -59,6 +60,32 @@ void ApplySavedVolumes() {
   am->SetBgmVolume(s.BgmVolume);
   am->SetVoiceVolume(s.VoiceVolume);
 }
+// The download's progress in the title's status line, until the launch loading screen takes
+// its place.
+class StatusDownloadView final : public ResourceDownloadView {
+ public:
+  explicit StatusDownloadView(plat::ui::Text* status)
+      : status_(status), node_(status ? status->GetNode().Ref() : plat::ui::NodeRef()) {}
+  void Init() override { Set("", false); }
+  void Show() override { Set(text_, true); }
+  void Hide() override { Set("", false); }
+  void UpdateProgress(long long current, long long max) override {
+    const long long percent = max > 0 ? current * 100 / max : 0;
+    text_ = "ダウンロード中 " + std::to_string(current) + "/" + std::to_string(max) + " (" +
+            std::to_string(percent) + "%)";
+    Set(text_, true);
+  }
+
+ private:
+  void Set(const std::string& text, bool shown) {
+    if (!node_) return;  // the title has gone
+    status_->text = text;
+    status_->GetNode().SetActive(shown);
+  }
+  plat::ui::Text* status_;
+  plat::ui::NodeRef node_;
+  std::string text_;
+};
 }  // namespace
 
 void RegisterStartupViews() {
@@ -164,12 +191,11 @@ void ApplicationStarter::AttachButtons() {
     _tapToStart->GetNode().SetActive(false);
     StartInitialize([this] {
       KM::I().ConfirmMigrationFinished([this] {
-        // No download on the title yet: the game goes on with what it has.
-        if (AssetBundleUtil::ShouldDownloadOnTop())
-          plat::log::Info("start-up: resource version '" +
-                          AssetBundleUtil::GetDownloadableResourceVersion() +
-                          "' is not downloaded");
-        HandOver();
+        if (!AssetBundleUtil::ShouldDownloadOnTop() || DevSettings::Get().skip_download) {
+          HandOver();
+          return;
+        }
+        StartResourceDownloading([this] { HandOver(); });
       });
     });
   });
@@ -212,6 +238,17 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
     KTUtil::SafeCall(onInitialized);
     _state = InitState::Finished;
   });
+}
+
+void ApplicationStarter::StartResourceDownloading(Callback OnDownloadFinished) {
+  // The downloader lives for the process; this title may be gone when it finishes.
+  plat::ui::NodeRef self = GetNode().Ref();
+  ResourceDownloadFlow::StartAtTitle(
+      std::make_shared<StatusDownloadView>(_status),
+      [self, OnDownloadFinished] {
+        if (self) KTUtil::SafeCall(OnDownloadFinished);
+      },
+      [] { LarkSceneLoader::Load(SceneDef::Launch); });
 }
 
 void ApplicationStarter::HandOver() {

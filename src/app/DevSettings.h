@@ -17,6 +17,9 @@ struct DevSettings {
   // title's hand-over opens that scene, free, instead of the outgame (the story select screen's
   // chapter buttons, for developers and writers).
   std::string open_scene;
+  // `lark --no-download`: the title goes on with the content it has instead of downloading
+  // the released version (tests and scripts about everything else).
+  bool skip_download = false;
 
   static DevSettings& Get() { return SingletonRegistry::Get().Slot<DevSettings>(); }
 };

@@ -46,6 +46,7 @@ struct Options {
   bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
   std::string scenario_dir;  // the set --story plays; empty: the sample
   std::string open_scene;    // a scene the game opens after the title
+  bool no_download = false;  // the title does not download the released content
   plat::log::Level log_level = plat::log::Level::Info;
 };
 
@@ -116,6 +117,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.open_scene = v;
                return "";
              });
+  cli.Flag("--no-download",
+           "the title goes on with the content it has instead of downloading the released version",
+           o.no_download);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
@@ -237,7 +241,8 @@ int main(int argc, char** argv) {
                                .package_dir = opt.package_dir,
                                .storage = opt.storage,
                                .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
-                               .open_scene = opt.open_scene});
+                               .open_scene = opt.open_scene,
+                               .skip_download = opt.no_download});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

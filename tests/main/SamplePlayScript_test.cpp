@@ -25,7 +25,7 @@ TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
             o);
   ASSERT_GT(game, 0);
   ASSERT_EQ(WaitFor(game, 120), 0) << ReadText(dir / "lark.log");
-  for (const char* shot : {"terms", "title", "prologue"}) {
+  for (const char* shot : {"terms", "title", "download", "prologue"}) {
     EXPECT_GT(fs::file_size(dir / ("build/screenshots/first-start-" + std::string(shot) + ".png")),
               1000u)
         << shot;

@@ -142,7 +142,8 @@ void StartupFixture::Launch() {
   engine_ = std::make_unique<plat::Engine>();
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   (void)world;
-  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
+  Lark::InstallGame(
+      *engine_, {.data_dir = DataDir(), .backend = server_.Url("/"), .skip_download = !download});
   // The game's own loading: the package's built-in bundles before the shipped resources.
   Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
                               std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});

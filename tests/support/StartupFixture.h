@@ -45,6 +45,9 @@ class StartupFixture {
 
   // A new process over the same data directory: fresh singletons, engine and scene.
   void Launch();
+  // Whether the title downloads the released content (lark --no-download when false): only
+  // the tests about the download serve it.
+  bool download = false;
   plat::Engine& GetEngine() { return *engine_; }
   plat::ui::World& World();
   plat::ui::Node* Find(const std::string& path);

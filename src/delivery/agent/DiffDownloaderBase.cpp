@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "delivery/agent/Define.h"
@@ -51,6 +53,42 @@ void UnlinkIfOurs(const std::string& tmp, int fd) {
     unlink(tmp.c_str());
 }
 
+// The rest of a resumed file: appended to its received part, the whole file hashed, and the
+// part renamed to the file's temporary. Abandoned meanwhile, the longer part stays for a later
+// try.
+WrittenBody AppendBody(const std::string& part, const std::string& tmp,
+                       DiffDownloaderBase::Bytes body, const std::shared_ptr<BodyWrite>& guard) {
+  WrittenBody out;
+  int fd = open(part.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  bool ok = fd >= 0;
+  size_t done = 0;
+  while (ok && done < body.size()) {
+    ssize_t n = write(fd, body.data() + done, body.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (ok) out.digest = RuntimeUtil::Md5OfFile(part);
+  {
+    std::lock_guard lock(guard->mutex);
+    if (!guard->abandoned && ok && out.digest.size >= 0) {
+      ok = rename(part.c_str(), tmp.c_str()) == 0;
+    } else if (!ok) {
+      unlink(part.c_str());
+    }
+    guard->finished = true;
+  }
+  if (!ok || out.digest.size < 0) {
+    out.digest = {};
+    out.error = "could not write " + part;
+  }
+  out.buffer = std::move(body);
+  return out;
+}
+
 WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
                       const std::shared_ptr<BodyWrite>& guard) {
   WrittenBody out;
@@ -84,11 +122,28 @@ WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
   return out;
 }
 
+// A 206 answers the range asked for, and only when one was asked for.
+bool RangeFits(int64_t resume_from, const plat::net::Response& res) {
+  if (res.status != 206) return true;
+  return resume_from > 0 &&
+         res.Header("Content-Range").starts_with("bytes " + std::to_string(resume_from) + "-");
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st = {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size)
+                                                             : -1;
+}
+
 }  // namespace
 
 struct DiffDownloaderBase::Pending {
   plat::net::RequestHandle handle;
   std::string saving;
+  // Where the received part of `saving` is kept, and how many bytes of it this request
+  // continues from (0: from the start).
+  std::string part;
+  int64_t resume_from = 0;
   // The body arrives in memory and is saved on the engine's workers.
   bool save_on_workers = false;
   std::shared_ptr<BodyWrite> write_guard;
@@ -142,6 +197,8 @@ void DiffDownloaderBase::ResetRun() {
   CurrentConnectingCount = 0;
   DownloadedCount = 0;
   ProcessStartedCount = 0;
+  completed_.clear();
+  progress_offset_ = 0;
 }
 
 std::string DiffDownloaderBase::SaveRoot() const {
@@ -153,6 +210,11 @@ void DiffDownloaderBase::Alert(const std::string& title, const std::string& mess
 }
 
 void DiffDownloaderBase::StartConnectProcess() {
+  pending_.clear();
+  OccuredError = false;
+  CurrentConnectingCount = 0;
+  DownloadedCount = 0;
+  ProcessStartedCount = 0;
   if (DownloadList.empty()) {
     CloseDownloadProcess();
     SafeCall(OnDownloadFinished);
@@ -161,6 +223,16 @@ void DiffDownloaderBase::StartConnectProcess() {
   size_t first = std::min(DownloadList.size(), static_cast<size_t>(MaxConnectCount));
   std::vector<std::string> now(DownloadList.begin(), DownloadList.begin() + first);
   for (const auto& path : now) RunUnitProcess(path);
+}
+
+void DiffDownloaderBase::ContinueConnectProcess() {
+  std::vector<std::string> rest;
+  for (const auto& path : DownloadList) {
+    if (!completed_.count(path)) rest.push_back(path);
+  }
+  progress_offset_ += static_cast<int>(DownloadList.size() - rest.size());
+  DownloadList = std::move(rest);
+  StartConnectProcess();
 }
 
 int DiffDownloaderBase::CalcDownloadSize() const {
@@ -189,7 +261,10 @@ plat::net::Request DiffDownloaderBase::MakeRequest(std::string url) const {
   plat::net::Request req;
   req.url = std::move(url);
   req.connect_timeout = RequestTimeouts.connect;
+  req.stall_timeout = RequestTimeouts.stall;
   req.total_timeout = RequestTimeouts.total;
+  // A content server may send a file on from elsewhere; never from https down to http.
+  req.follow_redirects = true;
   return req;
 }
 
@@ -216,13 +291,26 @@ void DiffDownloaderBase::PollRequests() {
       ++i;
       continue;
     }
-    if (p.save_on_workers && !OccuredError && p.handle.Response().ok()) {
+    if (p.save_on_workers && !OccuredError && p.handle.Response().ok() &&
+        RangeFits(p.resume_from, p.handle.Response())) {
       if (!p.written) {
         plat::net::Response arrived = p.handle.TakeResponse();
         p.write_guard = std::make_shared<BodyWrite>();
-        p.written = engine_->Workers().Run(
-            [tmp = RuntimeUtil::TemporaryPath(p.saving), body = std::move(arrived.body),
-             guard = p.write_guard]() mutable { return WriteBody(tmp, std::move(body), guard); });
+        const std::string tmp = RuntimeUtil::TemporaryPath(p.saving);
+        if (p.resume_from > 0 && arrived.status == 206) {
+          p.written = engine_->Workers().Run([part = p.part, tmp, body = std::move(arrived.body),
+                                              guard = p.write_guard]() mutable {
+            return AppendBody(part, tmp, std::move(body), guard);
+          });
+          arrived.received += p.resume_from;
+        } else {
+          // The whole file came (the server ignored the range): the part is not needed.
+          if (!p.part.empty()) std::remove(p.part.c_str());
+          p.written = engine_->Workers().Run(
+              [tmp, body = std::move(arrived.body), guard = p.write_guard]() mutable {
+                return WriteBody(tmp, std::move(body), guard);
+              });
+        }
         arrived.body.clear();
         p.arrived = std::move(arrived);
       }
@@ -236,8 +324,14 @@ void DiffDownloaderBase::PollRequests() {
     plat::net::Response res;
     if (done->written) {
       res = std::move(done->arrived);
-    } else if (done->handle.Done()) {
+    } else {
+      // A request cut short by an earlier failure keeps what it received, as one cut off.
       res = done->handle.TakeResponse();
+      if (!done->handle.Done() && res.error.empty())
+        res.error = "cancelled after an earlier failure";
+      if (res.ok() && !RangeFits(done->resume_from, res))
+        res.error = "the server sent another part of the file";
+      KeepReceivedPart(*done, res);
       if (done->save_on_workers) ReuseBuffer(std::move(res.body));
     }
     done->handle.Cancel();
@@ -270,6 +364,22 @@ void DiffDownloaderBase::PollRequests() {
   }
 }
 
+void DiffDownloaderBase::KeepReceivedPart(const Pending& p, const plat::net::Response& res) {
+  if (p.part.empty()) return;
+  // The server refused the range: what is kept does not fit the file any more.
+  if (res.status == 416 || !RangeFits(p.resume_from, res)) {
+    std::remove(p.part.c_str());
+    return;
+  }
+  if (res.body.empty() || (res.status != 200 && res.status != 206)) return;
+  const bool append = res.status == 206;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
+      std::fopen(p.part.c_str(), append ? "ab" : "wb"), &std::fclose);
+  bool ok = f && std::fwrite(res.body.data(), 1, res.body.size(), f.get()) == res.body.size();
+  ok = f && std::fclose(f.release()) == 0 && ok;
+  if (!ok) std::remove(p.part.c_str());
+}
+
 DiffDownloaderBase::Bytes DiffDownloaderBase::TakeBuffer() {
   if (free_buffers_.empty()) return {};
   Bytes b = std::move(free_buffers_.back());
@@ -292,13 +402,28 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
     saving = SaveRoot() + asset_path;
     RuntimeUtil::CreateDirectoryFromFilePath(saving);
     req.save_to = RuntimeUtil::TemporaryPath(saving);
+    RuntimeUtil::CreateDirectoryFromFilePath(req.save_to);
     req.rename_part = false;
   }
   // Without an engine to lend workers, the body streams to the temporary and is hashed as it
-  // arrives; with one, it arrives in memory and a worker writes and hashes it.
+  // arrives; with one, it arrives in memory and a worker writes and hashes it, and a part
+  // received by an earlier try is continued with a range request.
+  std::string part;
+  int64_t resume_from = 0;
   if (engine_ && !saving.empty()) {
     req.save_to.clear();
     req.body_buffer = TakeBuffer();
+    if (auto value = RemoteMD5Value(asset_path)) {
+      FileHash want(*value);
+      part = RuntimeUtil::PartialPath(saving, want.Hash);
+      const int64_t have = FileSize(part);
+      if (have > 0 && have < want.Size) {
+        resume_from = have;
+        req.headers.emplace_back("Range", "bytes=" + std::to_string(have) + "-");
+      } else if (have >= 0) {
+        std::remove(part.c_str());
+      }
+    }
   } else {
     req.digest_md5 = true;
   }
@@ -313,6 +438,8 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
         }
       },
       {});
+  pending_.back()->part = std::move(part);
+  pending_.back()->resume_from = resume_from;
   ++CurrentConnectingCount;
   ++ProcessStartedCount;
 }
@@ -329,7 +456,7 @@ void DiffDownloaderBase::ProceedNextDownload() {
   if (CanRunNextProcess()) RunUnitProcess(DownloadList[ProcessStartedCount]);
   int count = static_cast<int>(DownloadList.size());
   auto alive = alive_;
-  SafeCall(OnWholeDownloadProceeded, DownloadedCount, count);
+  SafeCall(OnWholeDownloadProceeded, DownloadedCount + progress_offset_, count + progress_offset_);
   if (!*alive) return;
   if (DownloadedCount == count) {
     CloseDownloadProcess();
@@ -360,6 +487,7 @@ void DiffDownloaderBase::UnitAssetBundleDownloaded(const std::string& asset_name
     UnitAssetBundleSaveFailed(asset_name, w.error());
     return;
   }
+  completed_.insert(asset_name);
   ProceedNextDownload();
 }
 

@@ -30,20 +30,27 @@ VersionBasedDownloader::~VersionBasedDownloader() = default;
 void VersionBasedDownloader::Initialize(const std::string& resource_version,
                                         const std::string& base_url) {
   state_ = DownlaoderState::NotReady;
+  RemoteUrl = base_url + resource_version + "/" +
+              RuntimeUtil::GetPlatformDirectoryName(platform_).value_or("") + "/";
+  SafeCall(UnloadAllLoaded);
+  Prepare([this] { state_ = DownlaoderState::IsReady; });
+}
+
+void VersionBasedDownloader::Prepare(std::function<void()> ready) {
   ResetRun();
+  prepared_ = false;
+  manifests_saved_ = false;
   ClearRemoteMD5Manifest();
   have_remote_md5_ = false;
   remote_manifest_bundle_.reset();
   downloaded_manifest_.reset();
-  RemoteUrl = base_url + resource_version + "/" +
-              RuntimeUtil::GetPlatformDirectoryName(platform_).value_or("") + "/";
-  SafeCall(UnloadAllLoaded);
   SetupLocalMD5Manifest();
-  SetupRemoteManifest([this] {
-    SetupRemoteMD5Manifest([this] {
+  SetupRemoteManifest([this, ready = std::move(ready)] {
+    SetupRemoteMD5Manifest([this, ready] {
       DownloadList = CreateDownloadAssetBundleNames();
       DownloadSize = CalcDownloadSize();
-      state_ = DownlaoderState::IsReady;
+      prepared_ = true;
+      SafeCall(ready);
     });
   });
 }
@@ -65,7 +72,8 @@ void VersionBasedDownloader::SetupLocalMD5Manifest() {
     if (!v.is_string()) continue;
     std::string text = v.get<std::string>();
     auto comma = text.find(',');
-    (*local_hashes_)[k] = comma == std::string::npos ? text : text.substr(0, comma);
+    (*local_hashes_)[k] =
+        CompareWholeEntry || comma == std::string::npos ? text : text.substr(0, comma);
   }
 }
 
@@ -102,14 +110,15 @@ void VersionBasedDownloader::SetupRemoteMD5Manifest(std::function<void()> next) 
       [this, url, next](Bytes bytes) {
         Bytes plain = Hoge::DeHoge(bytes);
         auto j = nlohmann::ordered_json::parse(plain.begin(), plain.end(), nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        // No entry at all is not a released version either.
+        if (j.is_discarded() || !j.is_object() || j.empty()) {
           FailPreparation(kVersionAlert, "MD5バージョンファイルが壊れています:" + url);
           return;
         }
         // One bad entry and the whole manifest is refused: it decides which files are written.
         std::vector<std::pair<std::string, std::string>> entries;
         for (const auto& [k, v] : j.items()) {
-          if (!RuntimeUtil::IsSafeStoragePath(k) || !v.is_string() ||
+          if (!RuntimeUtil::IsDownloadableEntry(k) || !v.is_string() ||
               !FileHash::IsWellFormed(v.get<std::string>())) {
             FailPreparation(kVersionAlert, "MD5バージョンファイルが壊れています:" + url);
             return;
@@ -133,7 +142,8 @@ std::vector<std::string> VersionBasedDownloader::CreateDownloadAssetBundleNames(
       continue;
     }
     auto it = local_hashes_->find(name);
-    if (it == local_hashes_->end() || it->second != FileHash(value).Hash) out.push_back(name);
+    const std::string want = CompareWholeEntry ? value : FileHash(value).Hash;
+    if (it == local_hashes_->end() || it->second != want) out.push_back(name);
   }
   return out;
 }
@@ -161,6 +171,9 @@ void VersionBasedDownloader::CloseDownloadProcess() {
     if (map_ok && have_remote_md5_)
       md5_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(md5_path));
   }
+  // Saved means a new pair is in place: a run with nothing fetched saved nothing.
+  manifests_saved_ = map_ok && md5_ok && downloaded_manifest_ && have_remote_md5_;
+  prepared_ = false;
   if (!map_ok || !md5_ok) {
     RuntimeUtil::DiscardTemporary(map_path);
     RuntimeUtil::DiscardTemporary(md5_path);
@@ -169,6 +182,8 @@ void VersionBasedDownloader::CloseDownloadProcess() {
   downloaded_manifest_.reset();
   ClearRemoteMD5Manifest();
   have_remote_md5_ = false;
+  // Nothing received or written aside is needed once the set is complete.
+  if (manifests_saved_) RuntimeUtil::ClearPartialFiles();
 }
 
 }  // namespace halcyon::AssetBundleAgent

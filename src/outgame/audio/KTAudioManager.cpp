@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/MainThread.h"
+#include "platform/res/ResourceSource.h"
 
 namespace Lark {
 
@@ -40,9 +41,11 @@ std::shared_ptr<const plat::audio::AudioClip> KTAudioManager::LoadSound(const st
   auto* audio = plat::audio::Audio::Current();
   if (!audio || name.empty()) return nullptr;
   const std::string full = path + name;
-  const AssetLoadType type = IsBuiltinSound(name) ? AssetLoadType::Builtin : AssetLoadType::DL;
-  return audio->Clip(full, [&full, type] {
-    return KTResourceCommon::Load(full, plat::res::AssetType::Audio, type);
+  if (!IsBuiltinSound(name)) return audio->Clip(full);
+  return audio->Clip(full, [&full] {
+    auto bytes = KTResourceCommon::Load(full, plat::res::AssetType::Audio, AssetLoadType::Builtin);
+    // A package without it: the engine's loader still finds one.
+    return bytes ? bytes : plat::res::Load(full, plat::res::AssetType::Audio);
   });
 }
 

@@ -96,6 +96,8 @@ class ContentDeliveryTest : public ::testing::Test {
     for (auto& e : fs::recursive_directory_iterator(Root())) {
       if (!e.is_regular_file()) continue;
       std::string rel = fs::relative(e.path(), Root()).generic_string();
+      // Received parts and temporaries wait in their own folder, under no bundle's name.
+      if (rel.starts_with(agent::Define::PartialFileDirectoryName)) continue;
       EXPECT_FALSE(rel.ends_with(".tmp") || rel.ends_with(".part")) << rel;
       if (rel == "Map" || rel == "KTMap") continue;
       auto b = plat::res::ReadFile(e.path().string());
