@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
                "truncate[:N]    announce the body, send N bytes of it (default half), drop",
                "empty           send an empty body",
                "corrupt         flip one byte in the middle of the body",
-               "reset           announce the body, then drop the connection"});
+               "reset           announce the body, then drop the connection",
+               "slow:BYTES      send the body at BYTES a second",
+               "a PATH ending in * stands for every path it begins"});
   if (auto code =
           cli.ParseOrExit(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
     return *code;
