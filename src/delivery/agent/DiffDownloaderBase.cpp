@@ -144,6 +144,7 @@ struct DiffDownloaderBase::Pending {
   // continues from (0: from the start).
   std::string part;
   int64_t resume_from = 0;
+  int64_t expected_size = -1;  // of the whole file, from its manifest entry
   // The body arrives in memory and is saved on the engine's workers.
   bool save_on_workers = false;
   std::shared_ptr<BodyWrite> write_guard;
@@ -291,8 +292,9 @@ void DiffDownloaderBase::PollRequests() {
       ++i;
       continue;
     }
-    if (p.save_on_workers && !OccuredError && p.handle.Response().ok() &&
-        RangeFits(p.resume_from, p.handle.Response())) {
+    // Once handed to a worker the response lives in `arrived`, not in the handle.
+    if (p.save_on_workers && !OccuredError &&
+        (p.written || (p.handle.Response().ok() && RangeFits(p.resume_from, p.handle.Response())))) {
       if (!p.written) {
         plat::net::Response arrived = p.handle.TakeResponse();
         p.write_guard = std::make_shared<BodyWrite>();
@@ -373,6 +375,9 @@ void DiffDownloaderBase::KeepReceivedPart(const Pending& p, const plat::net::Res
   }
   if (res.body.empty() || (res.status != 200 && res.status != 206)) return;
   const bool append = res.status == 206;
+  // Only a file cut short: a whole one is checked and saved, or is not the file.
+  const int64_t have = (append ? p.resume_from : 0) + static_cast<int64_t>(res.body.size());
+  if (have >= p.expected_size) return;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
       std::fopen(p.part.c_str(), append ? "ab" : "wb"), &std::fclose);
   bool ok = f && std::fwrite(res.body.data(), 1, res.body.size(), f.get()) == res.body.size();
@@ -410,12 +415,14 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
   // received by an earlier try is continued with a range request.
   std::string part;
   int64_t resume_from = 0;
+  int64_t expected_size = -1;
   if (engine_ && !saving.empty()) {
     req.save_to.clear();
     req.body_buffer = TakeBuffer();
     if (auto value = RemoteMD5Value(asset_path)) {
       FileHash want(*value);
       part = RuntimeUtil::PartialPath(saving, want.Hash);
+      expected_size = want.Size;
       const int64_t have = FileSize(part);
       if (have > 0 && have < want.Size) {
         resume_from = have;
@@ -440,6 +447,7 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
       {});
   pending_.back()->part = std::move(part);
   pending_.back()->resume_from = resume_from;
+  pending_.back()->expected_size = expected_size;
   ++CurrentConnectingCount;
   ++ProcessStartedCount;
 }
