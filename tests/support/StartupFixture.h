@@ -19,10 +19,10 @@
 namespace Lark::test {
 
 struct PathFault {
-  int status = 0;      // an error status instead of the file
-  bool empty = false;  // 200 without content
-  double delay = 0;    // seconds before answering
-  std::string body;    // sent instead of the file when set
+  int status = 0;         // an error status instead of the file
+  bool empty = false;     // 200 without content
+  double delay = 0;       // seconds before answering
+  std::string body = {};  // sent instead of the file when set
 };
 
 class StartupFixture {
@@ -39,6 +39,8 @@ class StartupFixture {
   // The time server's next answers: a sealed time (with the game's packaged key) or raw text.
   void SetServerTime(long long unix_seconds, bool maintenance);
   void SetServerTimeBody(std::string body);
+  // The content server: "/resources/prd/<file>" from <dir>/<file>, faults by the whole path.
+  void ServeResources(std::string dir);
   void SetFault(const std::string& path, PathFault f);
   void ClearFaults();
   int Requests(const std::string& path);
@@ -72,6 +74,7 @@ class StartupFixture {
   std::map<std::string, std::string> files_;
   std::map<std::string, PathFault> faults_;
   std::map<std::string, int> requests_;
+  std::string resources_dir_;
   std::unique_ptr<plat::Engine> engine_;
   int scramble_ = -1;
 };

@@ -167,9 +167,26 @@ void VersionBasedDownloader::CloseDownloadProcess() {
         static_cast<bool>(RuntimeUtil::WriteTemporary(md5_path, Bytes(text.begin(), text.end())));
   }
   if (map_ok && md5_ok) {
-    if (downloaded_manifest_) map_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(map_path));
+    // The old engine manifest waits aside until the MD5 manifest is in: a failure there puts
+    // it back, so the pair never mixes two versions.
+    const std::string old_map = RuntimeUtil::TemporaryPath(map_path + ".old");
+    std::error_code ec;
+    const bool had_map = downloaded_manifest_ && std::filesystem::exists(map_path, ec);
+    if (had_map) {
+      std::filesystem::rename(map_path, old_map, ec);
+      map_ok = !ec;
+    }
+    bool map_in = false;
+    if (map_ok && downloaded_manifest_)
+      map_in = map_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(map_path));
     if (map_ok && have_remote_md5_)
       md5_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(md5_path));
+    if (!map_ok || !md5_ok) {
+      if (map_in) std::filesystem::remove(map_path, ec);
+      if (had_map) std::filesystem::rename(old_map, map_path, ec);
+    } else if (had_map) {
+      std::filesystem::remove(old_map, ec);
+    }
   }
   // Saved means a new pair is in place: a run with nothing fetched saved nothing.
   manifests_saved_ = map_ok && md5_ok && downloaded_manifest_ && have_remote_md5_;
