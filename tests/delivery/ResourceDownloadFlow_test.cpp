@@ -153,6 +153,41 @@ TEST_F(DownloadFlowTest, EveryFailureShowsThePopupAndTheRetryCompletes) {
   }
 }
 
+// The game compares whole "hash,size" entries: the same pair again downloads nothing and asks
+// nothing, yet saves both manifests; a size changed alone is a change.
+TEST_F(DownloadFlowTest, TheDiffComparesWholeEntries) {
+  StartAs(TutorialPhase::Home);
+  ASSERT_TRUE(PopupShows("追加データ"));
+  ASSERT_TRUE(f_.Press("yesButton"));
+  ASSERT_TRUE(f_.Pump([&] { return f_.Initialized(); }));
+  const std::string a = kVersionRoot + "texts/a__ktd", b = kVersionRoot + "texts/b__ktd";
+  ASSERT_EQ(f_.Requests(a), 1);
+
+  // The engine manifest gone: a download is due, and the MD5 manifests agree.
+  fs::remove(Root() + "Map");
+  StartAs(TutorialPhase::Home);
+  ASSERT_TRUE(f_.Pump([&] { return f_.Initialized(); }));
+  EXPECT_EQ(f_.TopPopupText(), "");
+  EXPECT_TRUE(fs::exists(Root() + "Map")) << "saved again";
+  EXPECT_EQ(f_.Requests(a), 1);
+
+  auto text = plat::res::ReadFile(Root() + "KTMap");
+  auto local = nlohmann::json::parse(text->begin(), text->end());
+  std::string entry = local["texts/b__ktd"];
+  const auto comma = entry.find(',');
+  local["texts/b__ktd"] =
+      entry.substr(0, comma + 1) + std::to_string(std::stoi(entry.substr(comma + 1)) + 1);
+  std::ofstream(Root() + "KTMap", std::ios::trunc) << local.dump();
+  fs::remove(Root() + "Map");
+  StartAs(TutorialPhase::Home);
+  ASSERT_TRUE(PopupShows("追加データ"));
+  ASSERT_TRUE(f_.Press("yesButton"));
+  ASSERT_TRUE(f_.Pump([&] { return f_.Initialized(); }));
+  EXPECT_EQ(f_.Requests(b), 2);
+  EXPECT_EQ(f_.Requests(a), 1);
+  ExpectStoredAsListed();
+}
+
 // Without both manifests in place the version is not recorded: the next start downloads again
 // instead of trusting a set it never finished.
 TEST_F(DownloadFlowTest, AVersionIsRecordedOnlyOverSavedManifests) {
