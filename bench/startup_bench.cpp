@@ -109,15 +109,16 @@ void BM_TapToInitialized_Generated100k(benchmark::State& s) {
 BENCHMARK(BM_TapToInitialized_SampleMaster)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TapToInitialized_Generated100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Times the database writes of a parse.
+// Times the database writes of a parse (all tables in one transaction).
 class TimingWriter final : public Lark::MasterTableWriter {
  public:
-  plat::Result<void> ReplaceTable(const Lark::master::TableLists& t) override {
+  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>& tables) override {
+    if (tables.empty()) return {};
     auto start = Clock::now();
-    int rc = Lark::KD::I().GetBaseDAO(t.name).ReplaceAllData(t.attributes, t.columns, t.fields);
+    int rc = Lark::KD::I().GetBaseDAO(tables.front().name).ReplaceTables(tables);
     seconds += Since(start);
     longest = std::max(longest, Since(start));
-    rows += static_cast<long>(t.RowCount());
+    for (const auto& t : tables) rows += static_cast<long>(t.RowCount());
     if (rc != 0) return plat::Fail("write failed");
     return {};
   }
@@ -184,7 +185,7 @@ void BM_UnzipParseWrite_Generated100k(benchmark::State& state) {
   state.counters["rows_per_s"] =
       benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["longest_frame_ms"] = longest * 1000;
-  state.counters["longest_table_write_ms"] = longest_table * 1000;
+  state.counters["longest_archive_write_ms"] = longest_table * 1000;
 }
 BENCHMARK(BM_UnzipParseWrite_Generated100k)
     ->Unit(benchmark::kMillisecond)

@@ -1,10 +1,23 @@
 # Common flags for every target of ours.
 add_library(lark_options INTERFACE)
 target_compile_options(lark_options INTERFACE -Wall -Wextra)
+if(LARK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LARK_FUZZ needs clang (libFuzzer); configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(LARK_SANITIZE ON)
+endif()
 if(LARK_SANITIZE)
   target_compile_options(lark_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=undefined)
   target_link_options(lark_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(LARK_FUZZ)
+  # Coverage for libFuzzer in every target of ours. clang 14 cannot emit the function-type check
+  # beside coverage in coroutine frames ("Cannot represent a difference across sections"), so
+  # that one check of UBSan is left out here.
+  target_compile_options(lark_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+  target_link_options(lark_options INTERFACE -fno-sanitize=function)
 endif()
 
 # lark_glob_sources(OUT DIRS...) collects the sources under the given folders of src/.

@@ -32,7 +32,8 @@ set(LARK_SERVER_TIME_KEY "000102030405060708090a0b0c0d0e0f101112131415161718191a
     CACHE STRING "Server-time AES-256 key, 64 hexadecimal digits")
 set(LARK_SERVER_TIME_IV "0f0e0d0c0b0a09080706050403020100" CACHE STRING
     "Server-time AES initialisation vector, 32 hexadecimal digits")
-set(LARK_AB_CRYPT_KEY "173" CACHE STRING "Integer key of the scrambled built-in bundles (ABCryptKey)")
+set(LARK_AB_CRYPT_KEY "173" CACHE STRING
+    "Scrambling key of the content bundles, a 32-bit integer (ABCryptKey): lark-pack scrambles the bundles with it and the game reads it from Data.bytes")
 set(LARK_MASTER_SCRAMBLE "90" CACHE STRING "8-bit value the master-data text is scrambled with")
 
 if(NOT LARK_DB_HASH_KEY MATCHES "^[A-Za-z0-9]+$" OR NOT LARK_USERID_PASSWORD MATCHES "^[A-Za-z0-9]+$")
@@ -53,9 +54,16 @@ if(NOT LARK_AB_CRYPT_KEY MATCHES "^-?[0-9]+$" OR NOT LARK_MASTER_SCRAMBLE MATCHE
   message(FATAL_ERROR "LARK_AB_CRYPT_KEY and LARK_MASTER_SCRAMBLE must be integers")
 endif()
 
-# Key of the content bundles' scrambling (a 32-bit integer); packed into the bundles by lark-pack
-# and read by the game.
-set(LARK_AB_CRYPT_KEY "1466738219" CACHE STRING "Scrambling key of content bundles")
+# A second cache entry of the same name is silently ignored (the first wins): refuse it.
+file(STRINGS ${CMAKE_CURRENT_LIST_FILE} _lark_sets REGEX "^set\\(LARK_[A-Z0-9_]+ ")
+set(_lark_seen)
+foreach(_lark_line IN LISTS _lark_sets)
+  string(REGEX MATCH "LARK_[A-Z0-9_]+" _lark_name "${_lark_line}")
+  if(_lark_name IN_LIST _lark_seen)
+    message(FATAL_ERROR "${_lark_name} is set twice in cmake/Settings.cmake")
+  endif()
+  list(APPEND _lark_seen ${_lark_name})
+endforeach()
 
 set(LARK_SETTINGS_HEADER ${PROJECT_BINARY_DIR}/generated/lark/BuildSettings.h)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in ${LARK_SETTINGS_HEADER} @ONLY)

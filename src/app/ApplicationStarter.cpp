@@ -6,6 +6,7 @@
 #include "app/DevSettings.h"
 #include "app/KTGameManager.h"
 #include "app/KTUserIDManager.h"
+#include "app/LanchLoadingScreen.h"
 #include "app/SceneLoader.h"
 #include "app/StartupViews.h"
 #include "common/GlobalWord.h"
@@ -60,36 +61,34 @@ void ApplySavedVolumes() {
   am->SetBgmVolume(s.BgmVolume);
   am->SetVoiceVolume(s.VoiceVolume);
 }
-// The download's progress in the title's status line, until the launch loading screen takes
-// its place.
-class StatusDownloadView final : public ResourceDownloadView {
+// The launch loading screen as the download flow drives it; the flow outlives the title, so
+// every call first checks that the screen is still there.
+class LaunchLoadingView final : public ResourceDownloadView {
  public:
-  explicit StatusDownloadView(plat::ui::Text* status)
-      : status_(status), node_(status ? status->GetNode().Ref() : plat::ui::NodeRef()) {}
-  void Init() override { Set("", false); }
-  void Show() override { Set(text_, true); }
-  void Hide() override { Set("", false); }
+  explicit LaunchLoadingView(LanchLoadingScreen* screen)
+      : screen_(screen), node_(screen ? screen->GetNode().Ref() : plat::ui::NodeRef()) {}
+  void Init() override {
+    if (node_) screen_->Init();
+  }
+  void Show() override {
+    if (node_) screen_->Show();
+  }
+  void Hide() override {
+    if (node_) screen_->Hide();
+  }
   void UpdateProgress(long long current, long long max) override {
-    const long long percent = max > 0 ? current * 100 / max : 0;
-    text_ = "ダウンロード中 " + std::to_string(current) + "/" + std::to_string(max) + " (" +
-            std::to_string(percent) + "%)";
-    Set(text_, true);
+    if (node_) screen_->UpdateProgress(current, max);
   }
 
  private:
-  void Set(const std::string& text, bool shown) {
-    if (!node_) return;  // the title has gone
-    status_->text = text;
-    status_->GetNode().SetActive(shown);
-  }
-  plat::ui::Text* status_;
+  LanchLoadingScreen* screen_;
   plat::ui::NodeRef node_;
-  std::string text_;
 };
 }  // namespace
 
 void RegisterStartupViews() {
-  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms>();
+  plat::ui::Templates::RegisterBehaviours<ApplicationStarter, CommonLoading, PopupTerms,
+                                          LanchLoadingScreen>();
 }
 
 void ApplicationStarter::Bind(plat::ui::Fields& f) {
@@ -244,7 +243,7 @@ void ApplicationStarter::StartResourceDownloading(Callback OnDownloadFinished) {
   // The downloader lives for the process; this title may be gone when it finishes.
   plat::ui::NodeRef self = GetNode().Ref();
   ResourceDownloadFlow::StartAtTitle(
-      std::make_shared<StatusDownloadView>(_status),
+      std::make_shared<LaunchLoadingView>(_loading),
       [self, OnDownloadFinished] {
         if (self) KTUtil::SafeCall(OnDownloadFinished);
       },
@@ -253,6 +252,7 @@ void ApplicationStarter::StartResourceDownloading(Callback OnDownloadFinished) {
 
 void ApplicationStarter::HandOver() {
   auto* tutorial = Service::Tutorial();
+  if (tutorial && DevSettings::Get().skip_tutorial) tutorial->SetMainPhase(TutorialPhase::Finish);
   const TutorialPhase phase =
       tutorial ? tutorial->MainPhase()
                : static_cast<TutorialPhase>(KD::M().PlayerEntity.Peek().TutorialPhase);

@@ -11,6 +11,8 @@
 
 namespace Lark {
 
+class LanchLoadingScreen;
+
 enum class InitState : int32_t { ReadyToInit = 0, Initializing = 1, Finished = 2 };
 
 class ApplicationStarter final : public plat::ui::Behaviour {
@@ -47,7 +49,7 @@ class ApplicationStarter final : public plat::ui::Behaviour {
   plat::ui::Text* _userId = nullptr;
   plat::ui::Node* _topCharaLayer = nullptr;
   plat::ui::Node* _logo = nullptr;
-  plat::ui::Node* _loading = nullptr;
+  LanchLoadingScreen* _loading = nullptr;
   plat::ui::Button* _cacheClearButton = nullptr;
   plat::ui::Text* _status = nullptr;
   InitState _state = InitState::ReadyToInit;

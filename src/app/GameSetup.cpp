@@ -114,6 +114,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
   DevSettings::Get().open_scene = config.open_scene;
   DevSettings::Get().skip_download = config.skip_download;
+  DevSettings::Get().skip_tutorial = config.skip_tutorial;
   WireData();
   WireDelivery(device);
   RegisterOutgameViews();

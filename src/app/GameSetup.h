@@ -18,6 +18,7 @@ struct GameConfig {
   // Development (DevSettings): the story reloads its sheets from here when one is saved.
   std::string scenario_watch_dir = {};
   std::string open_scene = {};
+  bool skip_tutorial = false;
   bool skip_download = false;
 };
 

@@ -18,11 +18,13 @@
 #include "game/StoryDefs.h"
 #include "migration/DataMigrationManager.h"
 #include "migration/DataMigrationPresenter.h"
+#include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Device.h"
 #include "platform/ui/World.h"
 #include "story/StoryCustomUI.h"
@@ -41,6 +43,7 @@ CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
 struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
+  std::unique_ptr<EventBannerService> event_banner;
 };
 
 bool& KTGameManager::IsReboot() {
@@ -115,12 +118,13 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ =
-      std::make_unique<Services>(Services{std::make_unique<CommonService>(ctx.param, ctx.now),
-                                          GameRules::Create(ctx, GameCharaAssets())});
+  services_ = std::make_unique<Services>(Services{
+      std::make_unique<CommonService>(ctx.param, ctx.now),
+      GameRules::Create(ctx, GameCharaAssets()), std::make_unique<EventBannerService>(ctx.now)});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
+  table.event_banner = services_->event_banner.get();
   Service::Install(table);
   services_->rules.AtStartUp();
   HasMasterCashe = true;
@@ -249,7 +253,10 @@ void KTGameManager::SetNextDate() {
 void KTGameManager::ShowNetworkErrorPop(Callback onHidden) {
   const bool was_loading = CommonLoading::AnyShown();
   if (was_loading) CommonLoading::HideAny();
-  auto* p = OneButtonPopup(GlobalWord::NetworkErrorTitle, GlobalWord::NetworkErrorWord,
+  // A retry cannot help while the storage is full: the player has to free space first.
+  const bool full = plat::os::TakeStorageFull();
+  auto* p = OneButtonPopup(full ? GlobalWord::StorageFullTitle : GlobalWord::NetworkErrorTitle,
+                           full ? GlobalWord::StorageFullWord : GlobalWord::NetworkErrorWord,
                            GlobalWord::Close, [was_loading, onHidden] {
                              if (was_loading) CommonLoading::ShowOne();
                              KTUtil::SafeCall(onHidden);

@@ -11,6 +11,9 @@ inline constexpr const char* CommonErrorTitle = "エラー";
 inline constexpr const char* NetworkErrorTitle = "通信エラー";
 inline constexpr const char* NetworkErrorWord =
     "通信に失敗しました\n通信状況の良いところで\nお試しください";
+inline constexpr const char* StorageFullTitle = "空き容量不足";
+inline constexpr const char* StorageFullWord =
+    "端末の空き容量が不足しています\n空き容量を確保してから\nお試しください";
 inline constexpr const char* ForceUpdateWord =
     "新しいバージョンがあります\nストアから最新版に\nアップデートしてください";
 inline constexpr const char* RestartForDateUpdate = "日付が変更されました\nアプリを再起動します";

@@ -8,6 +8,8 @@
 
 namespace Lark::MasterDate {
 
+// The one reader of master dates: four-digit year, one- or two-digit month, day and hour, two-digit
+// minute and second; a day the month lacks, or a second 60, does not parse.
 std::optional<int64_t> Parse(std::string_view text);
 // True when `start` (unless empty or "null") is strictly before now and `end` (unless empty or
 // "null") is not before now. A date that does not parse is logged and closes the period.
@@ -18,5 +20,7 @@ int64_t NextBoundary(int64_t now);
 int64_t DeviceNow();
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d);
+// The inverse of DaysFromCivil.
+void CivilFromDays(int64_t days, int& y, int& m, int& d);
 
 }  // namespace Lark::MasterDate

@@ -207,7 +207,16 @@ int AbstractDAO::SQLiteOpen(bool IsHashCheck) {
   int rc = context_->connection->Acquire();
   if (rc != SQLITE_OK) return rc;
   DatabasePtr = context_->connection->Handle();
-  if (IsHashCheck && !IsHashTable() && context_->token) context_->token->Check();
+  if (IsHashCheck && !IsHashTable() && context_->token) {
+    // The write that finds a mismatch goes on; none after it reaches the database.
+    if (context_->token->Failed()) {
+      plat::log::Error("database: " + TableName + ": refused after a failed consistency check");
+      context_->connection->Release();
+      DatabasePtr = nullptr;
+      return SQLITE_AUTH;
+    }
+    context_->token->Check();
+  }
   return SQLITE_OK;
 }
 
@@ -366,6 +375,17 @@ int AbstractDAO::ReplaceAllData(const std::vector<std::string>& ColumnAttributeL
       [&](size_t r, size_t c) { return FieldDataList[c][r]; }, true);
 }
 
+int AbstractDAO::FillTable(const std::vector<std::string>& attrs,
+                           const std::vector<std::string>& names, size_t rows,
+                           const CellSource& cell, bool recreate) {
+  if (recreate) {
+    std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
+    if (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK || CreateStatement(attrs, names) != 0)
+      return 1;
+  }
+  return InsertRows(attrs, names, rows, cell);
+}
+
 int AbstractDAO::WriteRows(const std::vector<std::string>& attrs,
                            const std::vector<std::string>& names, size_t rows,
                            const CellSource& cell, bool recreate) {
@@ -373,15 +393,47 @@ int AbstractDAO::WriteRows(const std::vector<std::string>& attrs,
     return 1;
   }
   if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
   {
     sql::Transaction tx(*context_->connection);
-    if (tx.Begin() != SQLITE_OK ||
-        (recreate && (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK ||
-                      CreateStatement(attrs, names) != 0)) ||
-        InsertRows(attrs, names, rows, cell) != 0 || tx.Commit() != SQLITE_OK) {
+    if (tx.Begin() != SQLITE_OK || FillTable(attrs, names, rows, cell, recreate) != 0 ||
+        tx.Commit() != SQLITE_OK) {
       return 1;
     }
+  }
+  SQLiteClose(true);
+  return 0;
+}
+
+int AbstractDAO::ReplaceTables(const std::vector<TableContents>& tables) {
+  if (tables.empty()) return 0;
+  // TableName names each table in turn; the owner's choice is kept.
+  struct Keep {
+    std::string& name;
+    std::string before;
+    ~Keep() { name = before; }
+  } keep{TableName, TableName};
+  for (const auto& t : tables) {
+    TableName = t.name;
+    if (!WritableTable() || !ValidColumns(TableName, t.attributes, t.columns, nullptr) ||
+        t.columns.empty() || !ValidRowData(TableName, t.columns, t.fields)) {
+      return 1;
+    }
+  }
+  TableName = tables.front().name;
+  if (SQLiteOpen(true) != SQLITE_OK) return 1;
+  {
+    sql::Transaction tx(*context_->connection);
+    if (tx.Begin() != SQLITE_OK) return 1;
+    for (const auto& t : tables) {
+      TableName = t.name;
+      const auto& fields = t.fields;
+      if (FillTable(
+              t.attributes, t.columns, t.RowCount(),
+              [&fields](size_t r, size_t c) { return fields[c][r]; }, true) != 0) {
+        return 1;
+      }
+    }
+    if (tx.Commit() != SQLITE_OK) return 1;
   }
   SQLiteClose(true);
   return 0;

@@ -18,6 +18,7 @@
 
 #include "data/EntityCodec.h"
 #include "data/SqlConnection.h"
+#include "data/TableContents.h"
 
 namespace Lark {
 
@@ -31,8 +32,6 @@ struct DataContext {
   std::shared_ptr<ConsistencyToken> token;  // null: no consistency checks
 };
 
-// Column-major row data: one list per column, each with that column's value for every row.
-using FieldDataList = std::vector<std::vector<FieldText>>;
 // The value of one cell of the rows to write, by row and column index.
 using CellSource = std::function<FieldText(size_t row, size_t column)>;
 
@@ -73,6 +72,8 @@ class AbstractDAO {
   int ReplaceAllData(const std::vector<std::string>& ColumnAttributeList,
                      const std::vector<std::string>& ColumnNameList,
                      const FieldDataList& FieldDataList);
+  // Replaces every given table (drop, create, fill) in one transaction: all of them or none.
+  int ReplaceTables(const std::vector<TableContents>& tables);
   // Inserts one row unless its key exists; `AttributesText` is a comma-separated column list
   // and `ValuesText` the matching integer literals (the seed row "id" / "1").
   int InsertDataBySentence(const std::string& AttributesText, const std::string& ValuesText);
@@ -102,6 +103,9 @@ class AbstractDAO {
                  size_t rows, const CellSource& cell);
   // InsertData (recreate false) and ReplaceAllData (true) over any source of cells.
   int WriteRows(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
+                size_t rows, const CellSource& cell, bool recreate);
+  // The statements of WriteRows inside a transaction already begun.
+  int FillTable(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
                 size_t rows, const CellSource& cell, bool recreate);
 
   std::shared_ptr<DataContext> context_;

@@ -25,6 +25,7 @@ void QuitApplication() {
 }  // namespace
 
 bool ConsistencyToken::Check() {
+  if (failed_) return false;
   PlayerHashEntity* cached = cached_();
   if (!cached) return true;
   auto store = SecureStoreUtility::Store();
@@ -44,6 +45,7 @@ bool ConsistencyToken::Check() {
     return true;  // still the same interrupted renewal; the next check tries again
   }
   plat::log::Error("database: the consistency check failed; the application will end");
+  failed_ = true;
   (void)store.SetInt(Define::DB_MISUSE_TAG, 1);
   plat::MainThread::Post([] { QuitApplication(); });
   return false;
@@ -57,6 +59,8 @@ void ConsistencyToken::ScheduleRenewal() {
 }
 
 void ConsistencyToken::Renew() {
+  // A renewal after a mismatch would make an older copy of the database agree again.
+  if (failed_) return;
   PlayerHashEntity* cached = cached_();
   if (!cached) return;
   ++renewals_;

@@ -7,6 +7,9 @@
 // key-value write, the check finds exactly that record with the database still at the old token
 // and completes the renewal; any other difference, such as an older copy of the database, ends
 // the application as before.
+//
+// A mismatch sticks: from then on no renewal runs (not even one queued before it) and every later
+// checked write is refused, so the two halves keep disagreeing and the next start sees it too.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,8 @@ class ConsistencyToken : public std::enable_shared_from_this<ConsistencyToken> {
   // True when both halves agree (or an interrupted renewal was completed). Otherwise records the
   // misuse and schedules the application's end on the main-thread queue.
   bool Check();
+  // A check failed in this process; checked writes are refused from now on.
+  bool Failed() const { return failed_; }
   // Queues a renewal on the main-thread queue; it runs after the current operation.
   void ScheduleRenewal();
   void Renew();
@@ -38,6 +43,7 @@ class ConsistencyToken : public std::enable_shared_from_this<ConsistencyToken> {
   CachedFn cached_;
   WriteFn write_row_;
   int64_t renewals_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace Lark

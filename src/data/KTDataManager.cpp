@@ -6,6 +6,9 @@
 #include "data/DataHost.h"
 #include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
+#include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Device.h"
 
 namespace Lark {
 
@@ -24,6 +27,11 @@ KTDataManager::KTDataManager(std::string data_dir)
       [this](const PlayerHashEntity& e) {
         return PlayerHashDAO ? PlayerHashDAO->UpdateDataByEntity(1, e) : 1;
       });
+  // Nothing writes here yet: what a killed writer left beside the database, the key-value files
+  // and the packaged data file, or of the master archive in the cache, goes now.
+  int stale = plat::os::RemoveStaleTemporaries(data_dir_);
+  if (auto* dev = plat::os::Current()) stale += plat::os::RemoveStaleTemporaries(dev->CacheDir());
+  if (stale > 0) plat::log::Info("data: removed " + std::to_string(stale) + " stale temporaries");
 }
 
 KTDataManager::~KTDataManager() {

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/net/HttpClient.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Device.h"
 #include "platform/res/ResourceSource.h"
 
@@ -21,14 +22,14 @@ namespace Lark {
 
 namespace {
 
-// Replaces each master table in one transaction of the access layer.
+// Replaces the archive's master tables in one transaction of the access layer.
 class DaoTableWriter final : public MasterTableWriter {
  public:
   explicit DaoTableWriter(KTDataManager& dm) : dm_(dm) {}
-  plat::Result<void> ReplaceTable(const master::TableLists& t) override {
-    BaseDAO& dao = dm_.GetBaseDAO(t.name);
-    if (dao.ReplaceAllData(t.attributes, t.columns, t.fields) != 0)
-      return plat::Fail("the table could not be replaced");
+  plat::Result<void> ReplaceTables(const std::vector<master::TableLists>& tables) override {
+    if (tables.empty()) return {};
+    BaseDAO& dao = dm_.GetBaseDAO(tables.front().name);
+    if (dao.ReplaceTables(tables) != 0) return plat::Fail("the tables could not be replaced");
     return {};
   }
 
@@ -92,25 +93,16 @@ plat::Routine KTDataManager::CopyDataFile(bool* ok) {
     plat::log::Error("the packaged data file is missing: " + from.string());
     co_return;
   }
-  // Written beside and renamed, so a crash never leaves half a key file.
-  std::error_code ec;
-  std::filesystem::create_directories(data_dir_, ec);
   const auto to = std::filesystem::path(data_dir_) / SecureStoreUtility::kDataFileName;
-  auto part = to;
-  part += ".part";
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes->data()),
-            static_cast<std::streamsize>(bytes->size()));
-    if (!f) {
-      plat::log::Error("cannot write " + part.string());
+  // Only a changed file is written, through the atomic writer: a full disk keeps the good copy
+  // and with it the database key.
+  if (plat::res::ReadFile(to.string()) != bytes) {
+    if (auto w = plat::os::WriteFileAtomically(to.string(), *bytes); !w) {
+      plat::log::Error("the packaged data file could not be copied: " + w.error());
       co_return;
     }
-  }
-  std::filesystem::rename(part, to, ec);
-  if (ec) {
-    plat::log::Error("cannot write " + to.string() + ": " + ec.message());
-    co_return;
+  } else {
+    plat::os::KeepPrivate(to.string());
   }
   if (ok) *ok = true;
   co_await plat::NextFrame();

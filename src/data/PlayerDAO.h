@@ -94,14 +94,22 @@ int PlayerDAO::UpdateDataByEntity(int64_t id, const E& entity) {
   return rc;
 }
 
+namespace detail {
+// One column's text from an entity (a function of its own: an init-capture in a pack expansion
+// does not compile with every compiler).
+template <typename E, typename Field>
+std::function<FieldText(const E&)> ColumnText(Field field) {
+  return [field](const E& e) { return codec::Text(e.*field); };
+}
+}  // namespace detail
+
 template <typename E>
 int PlayerDAO::UpdateDataByEntityList(const std::vector<E>& entities, bool drop,
                                       const std::vector<E>* more) {
   using Getter = std::function<FieldText(const E&)>;
   static const auto getters = std::apply(
       [](const auto&... col) {
-        return std::array<Getter, sizeof...(col)>{
-            Getter([f = col.field](const E& e) { return codec::Text(e.*f); })...};
+        return std::array<Getter, sizeof...(col)>{detail::ColumnText<E>(col.field)...};
       },
       EntityColumns<E>::columns);
   size_t first = entities.size();

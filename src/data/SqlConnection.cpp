@@ -1,11 +1,14 @@
 #include "data/SqlConnection.h"
 
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 
 namespace Lark::sql {
 
@@ -31,6 +34,10 @@ int Connection::Acquire() {
     plat::log::Error("database: no database key (is Data.bytes in place?); not opening " + path_);
     return SQLITE_CANTOPEN;
   }
+  // The player's data is for the game alone: the file (and the journal, which takes its mode) is
+  // made 0600 before SQLite would create it 0644.
+  if (int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  plat::os::KeepPrivate(path_);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -85,6 +92,8 @@ void Connection::Close() {
 
 Transaction::~Transaction() {
   sqlite3* db = connection_.Handle();
+  // What failed is still the connection's last error: a full disk gets its own message.
+  if (open_ && db) NoteIfFull(db);
   if (open_ && db && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK;");
   connection_.Release();
 }
@@ -131,10 +140,15 @@ int Prepare(sqlite3* db, std::string_view sql, Statement& out) {
   return SQLITE_OK;
 }
 
+void NoteIfFull(sqlite3* db) {
+  if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) plat::os::NoteStorageFull();
+}
+
 int Exec(sqlite3* db, const char* sql) {
   if (!db) return SQLITE_MISUSE;
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+  if ((rc & 0xff) == SQLITE_FULL) plat::os::NoteStorageFull();
   if (rc != SQLITE_OK) {
     plat::log::Error(std::string("database: ") + sql + " failed: " + (err ? err : ""));
   }

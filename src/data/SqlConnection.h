@@ -87,5 +87,7 @@ class Statement {
 // Prepares one statement on `db`; logs the reason on failure (never the key).
 int Prepare(sqlite3* db, std::string_view sql, Statement& out);
 int Exec(sqlite3* db, const char* sql);
+// Remembers a full disk (plat::os::NoteStorageFull) when that was the connection's last error.
+void NoteIfFull(sqlite3* db);
 
 }  // namespace Lark::sql

@@ -13,6 +13,7 @@
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/WorkerPool.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 
 namespace Lark {
@@ -68,6 +69,11 @@ void AssetBundleResourcesBuiltIn::Reset() {
 }
 
 plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
+  // Run at every boot, before anything downloads: what a killed download or copy left in the
+  // bundle storage goes.
+  if (int stale = plat::os::RemoveStaleTemporaries(AssetBundleDefine::StorageRootPath(), true))
+    ABLogger::Log("removed " + std::to_string(stale) +
+                  " stale temporaries from the bundle storage");
   UnloadAll(false);
   LoadedABCache.emplace();
   UnloadManifestBundle();
@@ -89,30 +95,36 @@ std::shared_ptr<plat::res::Bundle> AssetBundleResourcesBuiltIn::LoadAssetBundleF
     const std::string& name, const OnFailed& on_failed) {
   std::string file = AssetBundleDefine::StorageRootPath() + name;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    AssetBundleUtilBuiltIn::CreateDirectoryFromFilePath(file);
-    // The copy is made only from a complete read of a bundle that opens, through a temporary
-    // name: a damaged package file never settles in storage, where it would outlive a mended
-    // package.
-    const std::string from = AssetBundleDefine::BuiltInRootPath() + name;
-    auto packaged = plat::res::ReadFile(from);
-    std::shared_ptr<plat::res::Bundle> bundle;
-    if (packaged) {
-      auto opened = plat::res::Bundle::FromMemory(HogeUtil::DeHoge(*packaged));
-      if (opened)
-        bundle = std::move(opened).value();
-      else
-        ABLogger::LogWarning(from + ": " + opened.error());
-    }
-    if (!bundle) {
-      if (on_failed) on_failed();
-      return nullptr;
-    }
-    if (!halcyon::AssetBundleAgent::RuntimeUtil::WriteFileAtomically(file, *packaged))
-      ABLogger::LogWarning("the built-in bundle " + name + " could not be copied into storage");
-    return bundle;
+  if (std::filesystem::exists(file, ec)) {
+    if (auto stored = OpenScrambled(file, {})) return stored;
+    // A damaged stored copy would fail at every later start: it goes, and the package's bundle
+    // is copied again.
+    ABLogger::LogWarning("the stored copy of the built-in bundle " + name +
+                         " does not open; copying it again");
+    std::filesystem::remove(file, ec);
   }
-  return OpenScrambled(file, on_failed);
+  AssetBundleUtilBuiltIn::CreateDirectoryFromFilePath(file);
+  // The copy is made only from a complete read of a bundle that opens, through the atomic
+  // writer: a damaged package file never settles in storage, where it would outlive a mended
+  // package.
+  const std::string from = AssetBundleDefine::BuiltInRootPath() + name;
+  auto packaged = plat::res::ReadFile(from);
+  std::shared_ptr<plat::res::Bundle> bundle;
+  if (packaged) {
+    auto opened = plat::res::Bundle::FromMemory(HogeUtil::DeHoge(*packaged));
+    if (opened)
+      bundle = std::move(opened).value();
+    else
+      ABLogger::LogWarning(from + ": " + opened.error());
+  }
+  if (!bundle) {
+    if (on_failed) on_failed();
+    return nullptr;
+  }
+  if (auto w = halcyon::AssetBundleAgent::RuntimeUtil::WriteFileAtomically(file, *packaged); !w)
+    ABLogger::LogWarning("the built-in bundle " + name +
+                         " could not be copied into storage: " + w.error());
+  return bundle;
 }
 
 }  // namespace Lark

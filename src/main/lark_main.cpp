@@ -47,6 +47,7 @@ struct Options {
   std::string scenario_dir;  // the set --story plays; empty: the sample
   std::string open_scene;    // a scene the game opens after the title
   bool no_download = false;  // the title does not download the released content
+  bool skip_tutorial = false;
   plat::log::Level log_level = plat::log::Level::Info;
 };
 
@@ -67,7 +68,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.data_dir);
   cli.Value("--backend", "URL",
             "base URL of every server the game talks to (default " + o.backend + ")", o.backend);
-  cli.Value("--storage", "URL", "the data transfer's storage endpoint (default: the build's)",
+  cli.Value("--storage", "URL",
+            "the data transfer's storage endpoint, or @FILE: a local peer's info file "
+            "(default: the build's)",
             o.storage);
   cli.Flag("--headless", "run without a window, drawing only for screenshots", o.headless);
   cli.Value("--script", "FILE", "play FILE's commands (below); headless unless --window", o.script);
@@ -98,9 +101,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   cli.Value("--package-dir", "DIR", "the installed package's files (default: the build's)",
             o.package_dir);
   cli.Flag("--demo", "open the widget demo (popups, sounds) instead of the game", o.demo);
-  cli.Custom("--demo-scene", "NAME", "open a demo scene: Demo, or DemoCharacters (the brothers)",
+  cli.Custom("--demo-scene", "NAME",
+             "open a demo scene: Demo, DemoCharacters (the brothers) or DemoHome (the home "
+             "screen's brother)",
              [&o](const std::string& v) {
-               if (v != "Demo" && v != "DemoCharacters") return "Demo or DemoCharacters expected";
+               if (v != "Demo" && v != "DemoCharacters" && v != "DemoHome")
+                 return "Demo, DemoCharacters or DemoHome expected";
                o.demo = true;
                o.demo_scene = v;
                return "";
@@ -120,6 +126,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   cli.Flag("--no-download",
            "the title goes on with the content it has instead of downloading the released version",
            o.no_download);
+  cli.Flag("--skip-tutorial",
+           "the title finishes the tutorial and goes home, as for a returning player",
+           o.skip_tutorial);
   cli.Value("--print-progress", "BROTHER",
             "print a brother's story table from --data-dir (1-6 or ren…aki) and quit",
             o.print_progress);
@@ -242,6 +251,7 @@ int main(int argc, char** argv) {
                                .storage = opt.storage,
                                .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
                                .open_scene = opt.open_scene,
+                               .skip_tutorial = opt.skip_tutorial,
                                .skip_download = opt.no_download});
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }

@@ -34,13 +34,17 @@ plat::cloud::S3Client* CloudStorageClient::Client() {
     plat::log::Error("storage: no HTTP client");
     return nullptr;
   }
+  // A peer that is not up yet gives no endpoint: fail this call, ask again on the next.
+  std::string url = DataMigrationData::StorageUrl();
+  if (url.empty()) {
+    plat::log::Error("storage: no storage endpoint");
+    return nullptr;
+  }
   credentials_ = std::make_unique<plat::cloud::IdentityCredentials>(
       *http, ServerHosts::Url(DataMigrationData::IdentityPath), identity_pool_id_);
   credentials_->TimeoutSeconds = TimeoutSeconds;
   client_ = std::make_unique<plat::cloud::S3Client>(
-      *http,
-      plat::cloud::StorageConfig{DataMigrationData::StorageUrl(), storage_region_, TimeoutSeconds},
-      *credentials_);
+      *http, plat::cloud::StorageConfig{url, storage_region_, TimeoutSeconds}, *credentials_);
   return client_.get();
 }
 

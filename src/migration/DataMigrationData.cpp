@@ -1,5 +1,9 @@
 #include "migration/DataMigrationData.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "app/KTUserIDManager.h"
 #include "common/ServerHosts.h"
 #include "common/SingletonRegistry.h"
@@ -55,7 +59,17 @@ std::string DataMigrationData::ApiUrl() {
   return base;
 }
 std::string DataMigrationData::StorageUrl() {
-  return SingletonRegistry::Get().Slot<StorageSlot>().url;
+  const std::string& url = SingletonRegistry::Get().Slot<StorageSlot>().url;
+  if (url.empty() || url[0] != '@') return url;
+  // "@FILE": a local storage peer that writes its endpoint once it listens, so the game need not
+  // wait for it at start-up; read when a transfer first needs it.
+  std::ifstream in(url.substr(1));
+  std::stringstream text;
+  text << in.rdbuf();
+  auto info = nlohmann::json::parse(text.str(), nullptr, false);
+  if (info.is_object() && info["endpoint"].is_string()) return info["endpoint"].get<std::string>();
+  plat::log::Error("storage: no endpoint in " + url.substr(1) + " (is the storage peer running?)");
+  return std::string();
 }
 void DataMigrationData::SetStorageUrl(std::string url) {
   SingletonRegistry::Get().Slot<StorageSlot>().url = std::move(url);

@@ -32,7 +32,8 @@ class DataMigrationData {
   static std::string IdentityRegion();
   static std::string StorageRegion();
   static std::string ApiUrl();
-  // The storage endpoint: the build's, or what the command line set.
+  // The storage endpoint: the build's, or what the command line set (a URL, or @FILE naming a
+  // local peer's info file with its "endpoint").
   static std::string StorageUrl();
   static void SetStorageUrl(std::string url);
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/KTGameManager.h"
 #include "app/KTTimeUtil.h"
@@ -17,6 +16,7 @@
 #include "migration/MigrationApi.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 
 namespace Lark {
 
@@ -330,12 +330,9 @@ void DataMigrationManager::UploadMigraitonFinishedFile(const std::string& migrat
     return;
   }
   const std::string local = LocalDatabase::PathOf(LocalDatabase::kMarkerName);
-  {
-    std::ofstream touch(local, std::ios::binary | std::ios::trunc);
-    if (!touch) {
-      cb(MigrationResult::ErrorAPI);
-      return;
-    }
+  if (!plat::os::WriteFileAtomically(local, std::string_view())) {
+    cb(MigrationResult::ErrorAPI);
+    return;
   }
   UploadFile(DataMigrationData::StorageBucketName(), local,
              migrationId + DataMigrationData::MigrationFinishedSuffix, std::move(cb));

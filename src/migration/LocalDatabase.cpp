@@ -12,6 +12,8 @@
 #include "data/SecureStoreUtility.h"
 #include "data/SqlConnection.h"
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/res/ResourceSource.h"
 
 namespace Lark {
 
@@ -87,14 +89,11 @@ void LocalDatabase::SetStepHook(StepHook hook) {
 plat::Result<void> LocalDatabase::CopyLiveDatabase(const std::string& dest) {
   const std::string live = AbstractDAO::DatabasePath();
   if (auto* dm = KTDataManager::Instance()) dm->CloseDatabase();
-  std::error_code ec;
-  if (!fs::exists(live, ec)) return plat::Fail("there is no database to copy");
-  fs::copy_file(live, dest, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    fs::remove(dest, ec);
-    return plat::Fail("the database cannot be copied: " + ec.message());
-  }
-  if (!SyncPath(dest, false)) return plat::Fail("the copy of the database cannot be synced");
+  auto bytes = plat::res::ReadFile(live);
+  if (!bytes) return plat::Fail("there is no database to copy");
+  // Through the atomic writer: a kill mid-copy leaves the old copy or none, never half of one.
+  if (auto w = plat::os::WriteFileAtomically(dest, *bytes); !w)
+    return plat::Fail("the database cannot be copied: " + w.error());
   return {};
 }
 

@@ -5,7 +5,10 @@
 #include "outgame/audio/PopupSound.h"
 #include "outgame/chara/CharaViews.h"
 #include "outgame/home/HomeScreen.h"
+#include "outgame/home/TutorialMessageView.h"
+#include "outgame/info/PopupSReview.h"
 #include "outgame/menu/MenuScreen.h"
+#include "outgame/notification/PopupSettingNoti.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -28,7 +31,7 @@ void RegisterOutgameViews() {
       ImageLPopup, BaseAnimator, BaseButton, CommonButton, BlurImageFader, BaseScrollRect,
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
-      LoadingScreen, PlaceholderScreen>();
+      LoadingScreen, PlaceholderScreen, TutorialMessageView, PopupSReview, PopupSettingNoti>();
   RegisterCharaViews();
 }
 

@@ -117,6 +117,32 @@ TEST(Boot, TheBackKeyClosesOnlyTheTopPopupAndAsksBeforeQuitting) {
   EXPECT_TRUE(f.Pump([&] { return f.TopPopupText().find("アプリケーションを") == 0; }));
 }
 
+// Players tap anywhere on the title's picture to start, not only on its label; the buttons over
+// the picture still answer for themselves.
+TEST(Boot, TheWholeTitlePictureStartsTheGame) {
+  Lark::test::StartupFixture f;
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  auto* s = Starter(f);
+  auto tap = [&](plat::ui::Vec2 at) {
+    f.World().PointerDown(at);
+    f.World().PointerUp(at);
+  };
+  f.World().Layout();
+  const plat::ui::Rect inquiry = f.Find("tapToInquiry")->WorldRect();
+  tap(inquiry.Center());
+  f.Pump([] { return false; }, 0.3);
+  EXPECT_EQ(s->State(), InitState::ReadyToInit) << "the inquiry button took that tap";
+  while (auto* pc = PopupController::Existing()) {
+    if (!pc->HasPopup()) break;
+    pc->Popups().back()->Hide();
+    f.Pump([] { return false; }, 0.5);
+  }
+  tap({200, 700});  // the house, far from the label
+  EXPECT_EQ(s->State(), InitState::Initializing);
+  EXPECT_FALSE(f.Find("Launch/topScreen/tapToStart")->ActiveSelf());
+}
+
 // A player who turned the music down does not hear it at full volume after the next start.
 TEST(Boot, TheSavedVolumesApplyFromTheTitleOn) {
   Lark::test::StartupFixture f;

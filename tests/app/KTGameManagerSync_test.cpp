@@ -7,12 +7,14 @@
 #include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "data/LarkStoreParam.h"
+#include "data/PlayerEntities.h"
 #include "game/StoryDefs.h"
 #include "game/TutorialService.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "support/SqlProbe.h"
 #include "support/StartupFixture.h"
 
 namespace Lark::test {
@@ -40,11 +42,42 @@ class Resume : public ::testing::Test {
     f.GetEngine().SetApplicationPaused(false);
   }
   bool SyncDone() {
-    return f.Pump([] { return !KM::I().IsCheckServerDataProcessing; }, 0.2) &&
-           f.Pump([] { return !KM::I().IsCheckServerDataProcessing; });
+    // A short first wait lets a sync begin; a loaded machine may need the long one to end it.
+    (void)f.Pump([] { return !KM::I().IsCheckServerDataProcessing; }, 0.2);
+    return f.Pump([] { return !KM::I().IsCheckServerDataProcessing; });
   }
   Lark::test::StartupFixture f;
 };
+
+// Pausing is the last save the game may get: every player table changed in memory is written,
+// the story states and selections included.
+TEST_F(Resume, PausingSavesEveryPlayerTableChangedInMemory) {
+  auto& m = KD::M();
+  m.PlayerEntity.Value().ChipCount = 4321;
+  const int chara = 2;
+  PlayerStoryStateEntity state(chara);
+  state.CountOfLap = 7;
+  m.PlayerStoryStateList.Add(state);
+  m.PlayerStoryList.Add(PlayerStoryEntity(1, chara, 2, 3, 1, 4, 5, 1, 1, 100));
+  PlayerStorySelectEntity select;
+  select.Id = 1;
+  select.CharaId = chara;
+  select.JumpLabel = "paused_label";
+  m.PlayerStorySelectList.Add(select);
+  f.GetEngine().SetApplicationPaused(true);
+  sqlite3* db = KD::I().Connection().Handle();
+  ASSERT_NE(db, nullptr);
+  const std::string c = std::to_string(chara);
+  EXPECT_EQ(QueryInt(db, "SELECT chip_count FROM player_info WHERE id = 1;"), 4321);
+  EXPECT_EQ(QueryInt(db, "SELECT count_of_lap FROM player_story_state WHERE chara_id = " + c + ";"),
+            7);
+  EXPECT_EQ(QueryInt(db, "SELECT star_point FROM player_story WHERE chara_id = " + c +
+                             " AND chapter_id = 2 AND scene_id = 3;"),
+            5);
+  EXPECT_EQ(QueryText(db, "SELECT jump_label FROM player_story_select WHERE chara_id = " + c + ";"),
+            "paused_label");
+  f.GetEngine().SetApplicationPaused(false);
+}
 
 TEST_F(Resume, TwiceWithinTheIntervalSkipsTheSecondVersionCheck) {
   KM::I().ParameterDictionary["skip_version_check_interval"] = 600;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/MasterDate.h"
 #include "common/SingletonRegistry.h"
 #include "platform/core/Engine.h"
 
@@ -48,6 +49,19 @@ TEST(KTTimeUtil, DateTimeRoundTrips) {
   EXPECT_EQ(d.hour, 13);
   EXPECT_EQ(d.minute, 5);
   EXPECT_EQ(d.second, 9);
+}
+
+// The clock and the master-entry gate read dates with the same reader, so they agree on every text.
+TEST(KTTimeUtil, ParseDateAgreesWithTheMasterDateReader) {
+  for (const char* text : {"2024-2-29 13:05:09", "2024-2-30 0:00:00", "2024-4-1 0:00:60",
+                           "2024-4-1 0:0:00", "2024-4-1 23:59:59"}) {
+    DateTime t;
+    auto seconds = MasterDate::Parse(text);
+    ASSERT_EQ(KTTimeUtil::ParseDate(text, t), seconds.has_value()) << text;
+    if (seconds) {
+      EXPECT_EQ(KTTimeUtil::GetUnixTime(t), *seconds) << text;
+    }
+  }
 }
 
 struct TermCase {

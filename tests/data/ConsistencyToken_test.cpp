@@ -45,7 +45,7 @@ TEST_F(Token, SeveralCheckedWritesInOneFrameLeaveTheSameTokenInBothPlaces) {
   EXPECT_EQ(KvToken(), DbToken());
 }
 
-TEST_F(Token, AnOlderCopyOfTheDatabaseEndsTheApplicationAtTheNextCheckedWrite) {
+TEST_F(Token, AnOlderCopyOfTheDatabaseIsRefusedAtThisAndEveryLaterStart) {
   Start();
   Write(1);
   Frame();
@@ -58,12 +58,30 @@ TEST_F(Token, AnOlderCopyOfTheDatabaseEndsTheApplicationAtTheNextCheckedWrite) {
   KD::I().CloseDatabase();
   fs::rename(Path("old.png"), Path("tmp.png"));
 
-  Restart();  // the older copy's token is loaded; the key-value store has the newer one
-  EXPECT_EQ(device_->quits, 0);
-  Write(4);  // the check schedules the end; the write itself goes on
-  EXPECT_EQ(SecureStoreUtility::Store().GetInt("tmp?tag=m"), 1);
-  Frame();
-  EXPECT_EQ(device_->quits, 1);
+  // The older copy's token is loaded; the key-value store has the newer one. Launching again
+  // and again must not make the two agree.
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    Restart();
+    std::string kv = KvToken(), db = DbToken();
+    ASSERT_NE(kv, db);
+    const int quits = device_->quits;
+    Write(4);  // the check schedules the end; the write itself goes on
+    EXPECT_EQ(SecureStoreUtility::Store().GetInt("tmp?tag=m"), 1);
+    // Later checked writes of the same frame are refused, and the renewals the first one queued
+    // do nothing.
+    KD::M().PlayerEntity.Value().ChipCount = 5;
+    EXPECT_NE(KD::M().SavePlayerEntity(), 0);
+    Frame();
+    EXPECT_EQ(device_->quits, quits + 1);
+    EXPECT_EQ(KvToken(), kv);
+    EXPECT_EQ(DbToken(), db);
+    KD::M().PlayerEntity.Value().ChipCount = 6;
+    EXPECT_NE(KD::M().SavePlayerEntity(), 0);
+    Frame();
+    EXPECT_EQ(KvToken(), kv);
+    EXPECT_EQ(DbToken(), db);
+  }
 }
 
 TEST_F(Token, AnInterruptedRenewalIsCompletedAtTheNextStart) {
@@ -95,6 +113,54 @@ TEST_F(Token, AnInterruptedRenewalIsCompletedAtTheNextStart) {
   Write(8);
   Frame();
   EXPECT_EQ(device_->quits, 1);
+}
+
+// Only a record naming exactly the database's token and the key-value token, as "old:new", is an
+// interrupted renewal; anything near it is an older copy.
+TEST_F(Token, OnlyARecordOfExactlyOldColonNewCompletesARenewal) {
+  Start();
+  Frame();
+  {
+    Lark::test::DenyOn deny(KD::I().Connection().Handle(), SQLITE_UPDATE, "player_hash_info");
+    Write(5);
+    Frame();
+  }
+  const std::string db = DbToken(), kv = KvToken();
+  ASSERT_NE(db, kv);
+  ASSERT_EQ(SecureStoreUtility::Store().GetString("tmp?tag=p"), db + ":" + kv);
+  KD::I().CloseDatabase();
+  fs::copy_file(Path("tmp.png"), Path("interrupted.png"));
+
+  struct Case {
+    std::string record;
+    bool completes;
+  };
+  const Case cases[] = {
+      {db + ":" + kv, true},
+      {db + ":" + kv + "x", false},
+      {"x" + db + ":" + kv, false},
+      {db + ":" + kv + ":", false},
+      {db + ":", false},
+      {":" + kv, false},
+      {db + kv, false},
+      {kv + ":" + db, false},
+      {db + ";" + kv, false},
+      {" " + db + ":" + kv, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("record \"" + c.record + "\"");
+    KD::I().CloseDatabase();
+    fs::copy_file(Path("interrupted.png"), Path("tmp.png"), fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(
+        SecureStoreUtility::Store().SetStrings({{"tmp?tag=h", kv}, {"tmp?tag=p", c.record}}).ok());
+    Restart();
+    const int quits = device_->quits;
+    KD::M().PlayerEntity.Value().ChipCount = 6;
+    (void)KD::M().SavePlayerEntity();
+    Frame();
+    EXPECT_EQ(device_->quits, quits + (c.completes ? 0 : 1));
+    EXPECT_EQ(KvToken() == DbToken(), c.completes);
+  }
 }
 
 TEST_F(Token, ACrashBeforeTheFirstTokenReachedTheTableRecovers) {

@@ -1,5 +1,6 @@
 // The master download of a whole start-up against a loopback CDN.
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include "app/KTGameManager.h"
 #include "data/KTDataManager.h"
@@ -145,6 +146,77 @@ TEST_F(MasterDownload, AFailedParseKeepsTheTablesAndIsFetchedAgainNextStart) {
   f.Table("word").rows_json.pop_back();
   f.Publish();
   ASSERT_TRUE(StartUp());
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 2);
+}
+
+// The archive's tables replace all or nothing: the master is never a mix of two versions, whether
+// the parse refuses a table or the database refuses a row.
+TEST(MasterArchive, OneBadTableLeavesEveryTableOfTheArchiveAsItWas) {
+  struct Case {
+    const char* what;
+    const char* changed;  // emptied in the newer archive
+    const char* spoiled;
+    std::function<void(Lark::tools::MasterSource&)> spoil;
+  } cases[] = {
+      {"a short row in the last table", "announce", "word",
+       [](auto& t) { t.rows_json.push_back("[999]"); }},
+      {"an integer column given text in the first table", "word", "announce",
+       [](auto& t) {
+         // is_startup (the fourth column) is "INTEGER NOT NULL": the unparsable value stays
+         // unbound, and the database refuses the row.
+         std::string& r = t.rows_json.front();
+         size_t at = 0;
+         for (int comma = 0; comma < 3; ++comma) at = r.find(',', at) + 1;
+         r = r.substr(0, at) + " \"abc\"" + r.substr(r.find(',', at));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lark::test::StartupFixture f;
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    ASSERT_TRUE(f.Press("tapToStart"));
+    ASSERT_TRUE(f.Pump([&] { return f.Initialized(); }));
+    const int64_t changed = KD::I().GetBaseDAO(c.changed).CountAllData();
+    const int64_t spoiled = KD::I().GetBaseDAO(c.spoiled).CountAllData();
+    ASSERT_GT(changed, 0);
+
+    f.SetVersionInfo(2, "1.0.0", 0);
+    f.Table(c.changed).rows_json.clear();
+    c.spoil(f.Table(c.spoiled));
+    f.Publish();
+    f.Launch();
+    ASSERT_TRUE(f.ReachTitle());
+    ASSERT_TRUE(f.Press("tapToStart"));
+    ASSERT_TRUE(f.Pump([&] { return f.TopPopupText().find("通信に失敗しました") == 0; }));
+    EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+    EXPECT_EQ(KD::I().GetBaseDAO(c.changed).CountAllData(), changed);
+    EXPECT_EQ(KD::I().GetBaseDAO(c.spoiled).CountAllData(), spoiled);
+  }
+}
+
+// A full disk is not a network error: the popup says so, and the same retry works once there is
+// room again.
+TEST_F(MasterDownload, AFullDiskGetsItsOwnMessageAndTheRetryWorksOnceThereIsRoom) {
+  ASSERT_TRUE(StartUp());
+  f.SetVersionInfo(2, "1.0.0", 0);
+  f.Publish();
+  f.Launch();
+  ASSERT_TRUE(f.ReachTitle());
+  // The database may not grow any more: the game master's tables do not fit.
+  auto& db = KD::I().Connection();
+  ASSERT_EQ(db.Acquire(), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db.Handle(), "PRAGMA max_page_count = 1;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(f.Press("tapToStart"));
+  ASSERT_TRUE(f.Pump([this] { return !f.TopPopupText().empty(); }));
+  EXPECT_EQ(f.TopPopupText().find("端末の空き容量が不足しています"), 0u) << f.TopPopupText();
+  EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 1);
+  ASSERT_EQ(
+      sqlite3_exec(db.Handle(), "PRAGMA max_page_count = 1073741823;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  ASSERT_TRUE(f.Press("closeButton"));
+  ASSERT_TRUE(f.Pump([this] { return f.Initialized(); }));
   EXPECT_EQ(KD::M().PlayerEntity.Peek().GameVersion, 2);
 }
 

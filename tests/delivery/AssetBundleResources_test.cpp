@@ -229,6 +229,55 @@ TEST_F(BundleResourcesTest, DamagedBuiltInBundleFallsBackAndIsNotKept) {
   EXPECT_TRUE(fs::exists(Lark::AssetBundleDefine::StorageRootPath() + name));
 }
 
+// The stored copy of a built-in bundle is the package's file as it is, still scrambled, so every
+// later start opens it from storage (even once the package file is gone); a stored copy that
+// does not open is replaced by a fresh copy from the package.
+TEST_F(BundleResourcesTest, BuiltInBundleIsStoredAsPackagedAndADamagedCopyIsRepaired) {
+  KTResourceCommon::InstallAsEngineLoader();
+  InitBuiltIn();
+  const std::string name = "prefabs/ui/badge__ktd";
+  const std::string packaged = Lark::AssetBundleDefine::BuiltInRootPath() + name;
+  const std::string stored = Lark::AssetBundleDefine::StorageRootPath() + name;
+  const auto package_bytes = *plat::res::ReadFile(packaged);
+  auto load = [&] {
+    Lark::AssetBundleResourcesBuiltIn::I().UnloadAll(false);
+    plat::ui::Node root("root");
+    auto badge = KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge",
+                                                     AssetLoadType::BuiltInEncrypt, root);
+    return badge.ok() ? (*badge)->Name() : badge.error();
+  };
+  ASSERT_EQ(load(), "Badge");
+  EXPECT_EQ(plat::res::ReadFile(stored), package_bytes);
+
+  fs::rename(packaged, packaged + ".away");
+  EXPECT_EQ(load(), "Badge");  // from storage alone
+  fs::rename(packaged + ".away", packaged);
+
+  for (const std::string damage : {"cut", "flipped", "empty"}) {
+    SCOPED_TRACE(damage);
+    auto bad = package_bytes;
+    if (damage == "cut") bad.resize(bad.size() / 2);
+    if (damage == "flipped") bad[bad.size() - 3] ^= 0x40;
+    if (damage == "empty") bad.clear();
+    std::ofstream(stored, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
+    EXPECT_EQ(load(), "Badge");
+    EXPECT_EQ(plat::res::ReadFile(stored), package_bytes);
+  }
+}
+
+// What a killed download left in the bundle storage goes at the next boot; the bundles stay.
+TEST_F(BundleResourcesTest, StaleTemporariesInTheBundleStorageGoAtBoot) {
+  const std::string root = Lark::AssetBundleDefine::StorageRootPath();
+  for (const char* n : {"images/common/btn_ok__ktd.tmp", "KTMap.tmp", "Map.tmp"})
+    Write(root + n, "");
+  InitBuiltIn();
+  for (const char* n : {"images/common/btn_ok__ktd.tmp", "KTMap.tmp", "Map.tmp"})
+    EXPECT_FALSE(fs::exists(root + n)) << n;
+  for (const char* n : {"images/common/btn_ok__ktd", "KTMap", "Map"})
+    EXPECT_TRUE(fs::exists(root + n)) << n;
+}
+
 TEST_F(BundleResourcesTest, MissingLocalManifestFailsInitialize) {
   Lark::AssetBundleUtil::DeleteLocalCache();
   bool failed = false;

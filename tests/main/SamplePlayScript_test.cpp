@@ -32,5 +32,23 @@ TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
   }
 }
 
+// A slow backend: the game master answers after three seconds, and the script that waits
+// fifteen seconds for the prologue passes every time, because frames keep to real time while
+// the request is out.
+TEST(SamplePlayScript, WaitsForASlowBackendInAPlayersSeconds) {
+  TempDir dir;
+  DevServerProcess dev(dir / "server",
+                       {"--fault", "/master/prd/game.json.encrypted.zip=delay:3000"});
+  ASSERT_FALSE(dev.Port().empty()) << ReadText(dir / "server/devserver.log");
+  SpawnOptions o;
+  o.log = dir / "lark.log";
+  pid_t game =
+      Spawn({Executable("lark"), "--headless", "--data-dir", dir / "data", "--backend", dev.Url(),
+             "--script", std::string(LARK_TEST_SOURCE_DIR) + "/tests/scripts/slow_backend.txt"},
+            o);
+  ASSERT_GT(game, 0);
+  EXPECT_EQ(WaitFor(game, 120), 0) << ReadText(dir / "lark.log");
+}
+
 }  // namespace
 }  // namespace Lark::test

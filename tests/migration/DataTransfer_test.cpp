@@ -113,6 +113,7 @@ TEST_F(DataTransfer, DeviceBBecomesAsPlayerAndATakesNoteThatItsDataMoved) {
 // Every way an import can fail ends in its result, and B's database stays as it was.
 TEST_F(DataTransfer, AFailedImportLeavesTheDatabaseAsItWas) {
   auto [user_a, id] = BackUpDeviceA();
+  const std::string owner = user_a;  // clang 14 lets no lambda capture a structured binding
   // A second ID of A's, issued for another application, and one that has expired.
   auto issue = [&](auto edit) {
     DataMigrationData::Reset(true);
@@ -138,7 +139,7 @@ TEST_F(DataTransfer, AFailedImportLeavesTheDatabaseAsItWas) {
                              [&](const plat::cloud::PutResult& r) { done = r.ok; });
     ASSERT_TRUE(Pump([&] { return done; }));
     EditApiState([&](nlohmann::json& s) {
-      s["records"][name] = {{"userId", user_a},
+      s["records"][name] = {{"userId", owner},
                             {"appId", "10"},
                             {"platformId", "2"},
                             {"issuedAt", 2000000000},
@@ -244,6 +245,20 @@ TEST_F(DataTransfer, AFailedBackupForgetsOnlyAnIdIssuedInTheSameFlow) {
   // With an ID the same object is written again, without asking for another ID.
   EXPECT_EQ(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
   EXPECT_EQ(dmm.GetMigrationId(), written_down);
+}
+
+// The play script starts the game before the storage peer listens and names the peer's info
+// file instead: a backup before the peer is up fails plainly, one after it finds the endpoint.
+TEST_F(DataTransfer, AStoragePeerNamedByItsInfoFileIsFoundWhenABackupNeedsIt) {
+  ASSERT_TRUE(Launch("A"));
+  const fs::path info = state_ / "late-peer.json";
+  DataMigrationData::SetStorageUrl("@" + info.string());
+  auto& dmm = DataMigrationManager::I();
+  EXPECT_NE(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
+  std::ofstream(info) << "{\"endpoint\":";  // written half-way
+  EXPECT_NE(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
+  std::ofstream(info) << nlohmann::json{{"endpoint", Peer().Endpoint()}}.dump();
+  EXPECT_EQ(Run([&](auto cb) { dmm.GenerateMigrationID(cb); }), R::Success);
 }
 
 TEST_F(DataTransfer, AnUnusableIdAnswerStoresNothing) {

@@ -130,21 +130,37 @@ TEST_F(StoryCustomUITest, AChoiceIsConfirmedRecordedAndMarkedOnTheNextReading) {
 
 TEST_F(StoryCustomUITest, TheBackKeyClosesAPopupThenTheSettingsThenTheBacklog) {
   Open();
-  ASSERT_TRUE(Press("backlogButton"));
-  ASSERT_TRUE(Press("settingButton"));
   for (int i = 0; i < 6 && !Vn()->ChoicesShown(); ++i) Tap();
+  ASSERT_TRUE(Vn()->ChoicesShown());
+  // A choice's confirmation goes first, and the choices stay.
+  ASSERT_TRUE(Press("option0"));
+  ASSERT_TRUE(Confirming());
+  Frames(20);  // a popup answers the back key once it is open
+  world_->BackKey();
+  Frames(20);
+  EXPECT_FALSE(Confirming());
+  EXPECT_TRUE(Vn()->ChoicesShown());
+  EXPECT_EQ(Player().GetPlayerStorySelectEntity(1, 1, 5, "1_c1_s5_walk"), nullptr);
+  // Then the settings, opened over the choices.
+  ASSERT_TRUE(Press("settingButton"));
   auto* settings = FindAny("settingPopup");
   EXPECT_TRUE(settings->ActiveSelf());
-  EXPECT_TRUE(Vn()->BacklogOpen());
+  Frames(20);
   world_->BackKey();
   Frames(20);
   EXPECT_FALSE(settings->ActiveSelf());
+  EXPECT_TRUE(Vn()->ChoicesShown());
+  // Then the backlog, which keeps the settings button out of its way.
+  ASSERT_TRUE(Press("backlogButton"));
   EXPECT_TRUE(Vn()->BacklogOpen());
+  Frames(1);
+  EXPECT_FALSE(FindAny("settingButton")->ActiveSelf());
   world_->BackKey();
   Frames(5);
   EXPECT_FALSE(Vn()->BacklogOpen());
-  // Behind the backlog the message window was hidden; it is back.
+  // Behind the backlog the message window was hidden; it is back, and so is the button.
   EXPECT_TRUE(FindAny("messageWindow")->ActiveSelf());
+  EXPECT_TRUE(FindAny("settingButton")->ActiveSelf());
   // Nothing left to close: the story stays and no quit popup opens.
   world_->BackKey();
   Frames(5);

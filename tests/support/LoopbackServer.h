@@ -34,7 +34,8 @@ class LoopbackServer {
 };
 
 // Runs engine frames until `done` holds or `seconds` of real time passed (a watchdog, so a
-// broken test fails instead of hanging). Returns done().
-bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
+// broken test fails instead of hanging, generous for a loaded machine under the sanitizers).
+// Returns done().
+bool PumpUntil(const std::function<bool()>& done, double seconds = 60);
 
 }  // namespace Lark::test

@@ -76,13 +76,20 @@ std::string Executable(const std::string& name) {
   return std::string(LARK_TEST_BINARY_DIR) + "/src/" + name;
 }
 
-DevServerProcess::DevServerProcess(const std::string& dir) {
+DevServerProcess::DevServerProcess(const std::string& dir, const std::vector<std::string>& extra) {
   fs::create_directories(dir + "/state");
   const std::string port_file = dir + "/port";
-  pid_ = Spawn(
-      {Executable("lark-devserver"), "--content", std::string(LARK_TEST_BINARY_DIR) + "/content",
-       "--state", dir + "/state", "--port", "0", "--port-file", port_file},
-      dir + "/devserver.log");
+  std::vector<std::string> args = {Executable("lark-devserver"),
+                                   "--content",
+                                   std::string(LARK_TEST_BINARY_DIR) + "/content",
+                                   "--state",
+                                   dir + "/state",
+                                   "--port",
+                                   "0",
+                                   "--port-file",
+                                   port_file};
+  args.insert(args.end(), extra.begin(), extra.end());
+  pid_ = Spawn(args, dir + "/devserver.log");
   if (pid_ <= 0) return;
   for (int i = 0; i < 250 && ReadText(port_file).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

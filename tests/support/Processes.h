@@ -28,10 +28,10 @@ std::string ReadText(const std::string& file);
 std::string Executable(const std::string& name);
 
 // lark-devserver over the build's content on an ephemeral loopback port, its state and log in
-// `dir`; `port` stays empty when it did not start.
+// `dir`, with `extra` arguments (faults); `port` stays empty when it did not start.
 class DevServerProcess {
  public:
-  explicit DevServerProcess(const std::string& dir);
+  explicit DevServerProcess(const std::string& dir, const std::vector<std::string>& extra = {});
   ~DevServerProcess();
   DevServerProcess(const DevServerProcess&) = delete;
   DevServerProcess& operator=(const DevServerProcess&) = delete;

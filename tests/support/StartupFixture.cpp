@@ -8,8 +8,10 @@
 
 #include "app/GameSetup.h"
 #include "common/SingletonRegistry.h"
+#include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
+#include "game/StoryDefs.h"
 #include "lark/BuildSettings.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
@@ -207,6 +209,13 @@ bool StartupFixture::Initialized() {
   if (World().Scenes().Current() == "Story") return true;
   auto* holder = Lark::OutgameScreenHolder::Existing();
   return holder && holder->Shown() && !holder->IsSceneChangeInProgress;
+}
+
+bool StartupFixture::StartHome() {
+  if (!ReachTitle()) return false;
+  Lark::LarkStoreParam::SetTutorialPhase(Lark::ToInt(Lark::TutorialPhase::Finish));
+  if (!Press("tapToStart")) return false;
+  return Pump([this] { return World().Scenes().Current() == "Outgame" && Initialized(); });
 }
 
 std::string StartupFixture::TopPopupText() {

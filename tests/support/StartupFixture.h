@@ -56,11 +56,13 @@ class StartupFixture {
   // Presses a button node by name, waiting up to a second for it to take taps; false when it
   // is not there or not interactable by then.
   bool Press(const std::string& name);
-  bool Pump(const std::function<bool()>& done, double seconds = 20);
+  bool Pump(const std::function<bool()>& done, double seconds = 60);
   // The terms accepted and the title shown.
   bool ReachTitle();
   // The start-up has finished and handed over: the outgame scene shows its first screen.
   bool Initialized();
+  // A player past the tutorial: the title, its tap, and the outgame's home shown.
+  bool StartHome();
   std::string DataDir() const { return dir_.Path() + "/data"; }
   std::string MasterKeyText() const;
   // The topmost popup's title text, or "".

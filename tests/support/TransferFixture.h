@@ -50,8 +50,8 @@ class TransferFixture : public ::testing::Test {
   std::string DataDir(const std::string& device) const { return dir_ / device; }
   // Runs a flow of the migration manager on the running device to its answer.
   MigrationResult Run(const std::function<void(DataMigrationManager::ResultCallback)>& flow,
-                      double seconds = 20);
-  bool Pump(const std::function<bool()>& done, double seconds = 20);
+                      double seconds = 60);
+  bool Pump(const std::function<bool()>& done, double seconds = 60);
   // Gives the running device's player something to carry: chips, names, progress.
   void Play(int chips, const std::string& last, const std::string& first, int stories);
   DeviceData Read(const std::string& device) const;

@@ -1,13 +1,13 @@
 #include "data/master/KTParseManager.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "data/SecureStoreUtility.h"
 #include "data/master/MasterArchive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
+#include "platform/os/AtomicFile.h"
 
 namespace Lark {
 
@@ -25,12 +25,9 @@ namespace {
 plat::Result<std::string> Unzip(const std::vector<uint8_t>& received, const std::string& temp_dir,
                                 uint8_t key) {
   if (!temp_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(temp_dir, ec);
-    std::ofstream f(std::filesystem::path(temp_dir) / "data.zip",
-                    std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(received.data()),
-            static_cast<std::streamsize>(received.size()));
+    // Never read back: a failed write costs nothing but the copy.
+    (void)plat::os::WriteFileAtomically((std::filesystem::path(temp_dir) / "data.zip").string(),
+                                        received);
   }
   auto entry = master::FirstEntry(received);
   if (!entry) return plat::Fail(entry.error());
@@ -113,51 +110,37 @@ plat::Routine KTParseManager::StartParseData(DownloadTypes type, std::string tex
   }
   Doc doc = std::move(*parsed);
 
-  std::string first_error;
   auto fail = [&](const std::string& m) {
     plat::log::Error(m);
-    if (first_error.empty()) first_error = m;
+    if (done) done(type, plat::Fail(m));
   };
+  std::vector<master::TableLists> tables;
   for (size_t i = 0; i < doc->TableCount(); ++i) {
     if (doc->IsEmpty(i)) continue;
     master::TableLists lists;
     lists.name = doc->TableName(i);
     auto names_job = NamesOnPool(workers, doc, i);
     Names names = co_await names_job;
-    if (!names) {
-      fail(names.error());
-      continue;
-    }
+    if (!names) co_return fail(names.error());
     auto attrs_job = AttributesOnPool(workers, doc, i);
     Names attrs = co_await attrs_job;
-    if (!attrs) {
-      fail(attrs.error());
-      continue;
-    }
+    if (!attrs) co_return fail(attrs.error());
     if (attrs->size() != names->size()) {
-      fail("master table '" + lists.name + "' has " + std::to_string(names->size()) +
-           " column names and " + std::to_string(attrs->size()) + " declarations");
-      continue;
+      co_return fail("master table '" + lists.name + "' has " + std::to_string(names->size()) +
+                     " column names and " + std::to_string(attrs->size()) + " declarations");
     }
     const size_t columns = names->size();
     auto fields_job = FieldsOnPool(workers, doc, i, columns);
     Fields fields = co_await fields_job;
-    if (!fields) {
-      fail(fields.error());
-      continue;
-    }
+    if (!fields) co_return fail(fields.error());
     lists.columns = std::move(*names);
     lists.attributes = std::move(*attrs);
     lists.fields = std::move(*fields);
-    if (auto w = writer.ReplaceTable(lists); !w)
-      fail("master table '" + lists.name + "' was not written: " + w.error());
+    tables.push_back(std::move(lists));
   }
-  if (done) {
-    if (first_error.empty())
-      done(type, plat::Result<void>());
-    else
-      done(type, plat::Fail(first_error));
-  }
+  if (auto w = writer.ReplaceTables(tables); !w)
+    co_return fail("the master tables were not written: " + w.error());
+  if (done) done(type, plat::Result<void>());
 }
 
 }  // namespace Lark

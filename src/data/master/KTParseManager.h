@@ -19,17 +19,18 @@ namespace Lark {
 
 using DownloadTypes = KTDataManagerModel::DownloadTypes;
 
-// Where parsed tables go: the data layer replaces the table (drop, create, insert) in one
-// transaction, so a failure leaves the old table as it was.
+// Where parsed tables go: the data layer replaces all the archive's tables (drop, create, insert)
+// in one transaction, so a failure leaves every old table as it was and the master is never a
+// mix of two versions.
 class MasterTableWriter {
  public:
   virtual ~MasterTableWriter() = default;
-  virtual plat::Result<void> ReplaceTable(const master::TableLists& table) = 0;
+  virtual plat::Result<void> ReplaceTables(const std::vector<master::TableLists>& tables) = 0;
 };
 
 class KTParseManager {
  public:
-  // Called once per parse; a failure means at least one table was not written.
+  // Called once per parse; a failure means no table was written.
   using OnCompleteRequest = std::function<void(DownloadTypes, const plat::Result<void>&)>;
 
   // Writes the bytes as "data.zip" under `temp_dir` and returns the unscrambled text of the
@@ -44,7 +45,8 @@ class KTParseManager {
   static plat::Async<plat::Result<std::string>> GetUnzipDataAsync(std::vector<uint8_t> received,
                                                                   std::string temp_dir);
 
-  // A routine; run it in the owner's runner. Every table is attempted even after one failed.
+  // A routine; run it in the owner's runner. The first table that does not parse refuses the
+  // whole archive: nothing is written.
   static plat::Routine StartParseData(DownloadTypes type, std::string text,
                                       MasterTableWriter& writer, OnCompleteRequest done);
 };

@@ -10,21 +10,18 @@
 #include <vector>
 
 #include "data/EntityCodec.h"
+#include "data/TableContents.h"
 #include "platform/core/Result.h"
 
 namespace Lark::master {
 
 // A value of one row; never empty here (JSON null is refused), the type the database layer binds.
 using FieldValue = FieldText;
-using FieldColumns = std::vector<std::vector<FieldValue>>;
+using FieldColumns = FieldDataList;
 
-struct TableLists {
-  std::string name;
-  std::vector<std::string> columns;     // MasterColumnNameList
-  std::vector<std::string> attributes;  // MasterColumnAttributeList
-  FieldColumns fields;                  // MasterFieldDataList, one list per column
-  size_t RowCount() const { return fields.empty() ? 0 : fields.front().size(); }
-};
+// MasterColumnNameList (columns), MasterColumnAttributeList (attributes) and MasterFieldDataList
+// (fields) of one table.
+using TableLists = TableContents;
 
 class MasterDocument {
  public:

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/net/HttpClient.h"
+#include "platform/os/AtomicFile.h"
 
 namespace halcyon::AssetBundleAgent {
 
@@ -43,16 +44,6 @@ struct WrittenBody {
 
 namespace {
 
-// Removes `tmp` only while it is still the file this worker made: a later run may have made
-// its own under the same name.
-void UnlinkIfOurs(const std::string& tmp, int fd) {
-  struct stat mine = {};
-  struct stat now = {};
-  if (fstat(fd, &mine) == 0 && stat(tmp.c_str(), &now) == 0 && mine.st_ino == now.st_ino &&
-      mine.st_dev == now.st_dev)
-    unlink(tmp.c_str());
-}
-
 // The rest of a resumed file: appended to its received part, the whole file hashed, and the
 // part renamed to the file's temporary. Abandoned meanwhile, the longer part stays for a later
 // try.
@@ -70,6 +61,8 @@ WrittenBody AppendBody(const std::string& part, const std::string& tmp,
     else
       done += static_cast<size_t>(n);
   }
+  // On disk before it counts, as every write of the game.
+  if (ok && fdatasync(fd) != 0) ok = false;
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok) out.digest = RuntimeUtil::Md5OfFile(part);
   {
@@ -93,30 +86,26 @@ WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
                       const std::shared_ptr<BodyWrite>& guard) {
   WrittenBody out;
   out.digest.md5 = RuntimeUtil::Md5Hex(body.data(), body.size());
-  // A fresh file, never one an abandoned write of an earlier run still holds open.
-  unlink(tmp.c_str());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  size_t done = 0;
-  while (ok && done < body.size()) {
-    ssize_t n = write(fd, body.data() + done, body.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
+  // The file's temporary (RuntimeUtil::TemporaryPath), written whole and flushed here on the
+  // worker; the main thread renames it into place once the digest matches the manifest.
+  auto file = plat::os::AtomicFile::Create(tmp);
+  plat::Result<void> wrote =
+      file ? file->Write(body.data(), body.size()) : plat::Fail(file.error());
   {
     std::lock_guard lock(guard->mutex);
-    if (fd >= 0 && guard->abandoned) UnlinkIfOurs(tmp, fd);
-    if (fd >= 0 && close(fd) != 0) ok = false;
+    if (file) {
+      if (guard->abandoned || !wrote)
+        file->Discard();
+      else
+        wrote = file->Commit();
+    }
     guard->finished = true;
   }
-  if (ok) {
-    out.digest.size = static_cast<int64_t>(done);
+  if (wrote) {
+    out.digest.size = static_cast<int64_t>(body.size());
   } else {
     out.digest = {};
-    out.error = "could not write " + tmp;
+    out.error = wrote.error();
   }
   out.buffer = std::move(body);
   return out;
@@ -294,7 +283,8 @@ void DiffDownloaderBase::PollRequests() {
     }
     // Once handed to a worker the response lives in `arrived`, not in the handle.
     if (p.save_on_workers && !OccuredError &&
-        (p.written || (p.handle.Response().ok() && RangeFits(p.resume_from, p.handle.Response())))) {
+        (p.written ||
+         (p.handle.Response().ok() && RangeFits(p.resume_from, p.handle.Response())))) {
       if (!p.written) {
         plat::net::Response arrived = p.handle.TakeResponse();
         p.write_guard = std::make_shared<BodyWrite>();
@@ -406,9 +396,11 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
   if (RuntimeUtil::IsSafeStoragePath(asset_path)) {
     saving = SaveRoot() + asset_path;
     RuntimeUtil::CreateDirectoryFromFilePath(saving);
+    // The client writes it whole under the file's temporary; it is renamed into place once
+    // the digest is checked.
     req.save_to = RuntimeUtil::TemporaryPath(saving);
     RuntimeUtil::CreateDirectoryFromFilePath(req.save_to);
-    req.rename_part = false;
+    req.rename_part = true;
   }
   // Without an engine to lend workers, the body streams to the temporary and is hashed as it
   // arrives; with one, it arrives in memory and a worker writes and hashes it, and a part

@@ -2,18 +2,21 @@
 
 #include "platform/core/Encoding.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include "delivery/agent/Define.h"
 #include "delivery/DeliveryHost.h"
+#include "delivery/agent/Define.h"
 #include "delivery/agent/Hoge.h"
 #include "delivery/agent/RuntimeLoader.h"
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/Bundle.h"
 #include "platform/res/ResourceSource.h"
 
@@ -66,8 +69,9 @@ void SaveLocalManifest(const Bytes& manifest_file,
 
 std::string TemporaryPath(const std::string& path) {
   const std::string& root = Define::StorageRootPath();
-  // In the storage, under a name no manifest entry can take; elsewhere (no caller yet) beside.
-  if (!path.starts_with(root)) return path + ".tmp";
+  // In the storage, under a name no manifest entry can take (beside the target, an entry
+  // "x.tmp" would be another entry's temporary); elsewhere the writer's own, beside.
+  if (!path.starts_with(root)) return plat::os::TemporaryOf(path);
   auto* p = reinterpret_cast<const uint8_t*>(path.data());
   return Define::PartialFileRoot() + Md5Hex(p, path.size()) + ".tmp";
 }
@@ -83,36 +87,41 @@ void ClearPartialFiles() {
 }
 
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
-  std::string tmp = TemporaryPath(path);
+  const std::string tmp = TemporaryPath(path);
+  if (tmp == plat::os::TemporaryOf(path)) return plat::os::WriteTemporary(path, bytes);
   CreateDirectoryFromFilePath(tmp);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return plat::Fail("cannot open " + tmp + " for writing");
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return plat::Fail("cannot write " + tmp);
-  }
-  return {};
+  // The temporary itself written whole and flushed through the atomic writer.
+  return plat::os::WriteFileAtomically(tmp, bytes);
 }
 
 plat::Result<void> CommitTemporary(const std::string& path) {
+  const std::string tmp = TemporaryPath(path);
+  if (tmp == plat::os::TemporaryOf(path)) return plat::os::CommitTemporary(path);
   std::error_code ec;
-  fs::rename(TemporaryPath(path), path, ec);
+  fs::rename(tmp, path, ec);
   if (ec) {
     DiscardTemporary(path);
     return plat::Fail("cannot rename into " + path + ": " + ec.message());
+  }
+  // The rename itself on disk, as the atomic writer does it.
+  const std::string dir = fs::path(path).parent_path().string();
+  if (int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    (void)fsync(fd);
+    close(fd);
   }
   return {};
 }
 
 void DiscardTemporary(const std::string& path) {
+  const std::string tmp = TemporaryPath(path);
+  if (tmp == plat::os::TemporaryOf(path)) return plat::os::DiscardTemporary(path);
   std::error_code ec;
-  fs::remove(TemporaryPath(path), ec);
+  fs::remove(tmp, ec);
 }
 
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes) {
+  if (TemporaryPath(path) == plat::os::TemporaryOf(path))
+    return plat::os::WriteFileAtomically(path, bytes);
   if (auto r = WriteTemporary(path, bytes); !r) return r;
   return CommitTemporary(path);
 }
@@ -124,7 +133,8 @@ bool IsSafeStoragePath(std::string_view path) {
 bool IsDownloadableEntry(std::string_view path) {
   if (!IsSafeStoragePath(path)) return false;
   if (path == Define::ManifestFileName || path == Define::MD5ManifestFileName) return false;
-  for (std::string_view folder : {Define::IsolatedFileDirectoryName, Define::PartialFileDirectoryName}) {
+  for (std::string_view folder :
+       {Define::IsolatedFileDirectoryName, Define::PartialFileDirectoryName}) {
     if (path.starts_with(folder)) return false;
   }
   return true;

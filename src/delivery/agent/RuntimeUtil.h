@@ -35,12 +35,13 @@ std::shared_ptr<plat::res::Bundle> ExtractDecryptedAssetBundle(const Bytes& byte
 void SaveLocalManifest(const Bytes& manifest_file,
                        const std::function<void(const std::string&)>& on_load_failed = {});
 
+// The atomic writer (platform/os/AtomicFile.h) behind each: temporary, flush, rename, checked.
 // Writes `bytes` to the temporary of `path` and renames it over `path`.
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes);
 // Where WriteTemporary puts the bytes of `path`.
 std::string TemporaryPath(const std::string& path);
-// Writes the temporary only; Commit renames it. For a pair of files that must change together
-// as far as the file system allows.
+// Writes and flushes the temporary only; Commit renames it. For a file checked before it takes
+// its place, or a pair of files that must change together as far as the file system allows.
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes);
 plat::Result<void> CommitTemporary(const std::string& path);
 void DiscardTemporary(const std::string& path);

@@ -7,6 +7,7 @@
 #include "delivery/agent/Define.h"
 #include "delivery/agent/FileHash.h"
 #include "delivery/agent/Hoge.h"
+#include "delivery/agent/MD5Manifest.h"
 #include "delivery/agent/PrimitiveTypeExtensions.h"
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Log.h"
@@ -64,17 +65,8 @@ void VersionBasedDownloader::SetupLocalMD5Manifest() {
   local_hashes_.reset();
   auto bytes = plat::res::ReadFile(Define::LocalMD5ManifestPath());
   if (!bytes) return;
-  auto j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  local_hashes_.emplace();
   // An unreadable local copy means nothing is known: everything is downloaded again.
-  if (j.is_discarded() || !j.is_object()) return;
-  for (const auto& [k, v] : j.items()) {
-    if (!v.is_string()) continue;
-    std::string text = v.get<std::string>();
-    auto comma = text.find(',');
-    (*local_hashes_)[k] =
-        CompareWholeEntry || comma == std::string::npos ? text : text.substr(0, comma);
-  }
+  local_hashes_ = ParseLocalMD5Manifest(*bytes, CompareWholeEntry);
 }
 
 void VersionBasedDownloader::FailPreparation(const std::string& title, const std::string& message) {
@@ -108,24 +100,13 @@ void VersionBasedDownloader::SetupRemoteMD5Manifest(std::function<void()> next) 
   DownloadBytes(
       url,
       [this, url, next](Bytes bytes) {
-        Bytes plain = Hoge::DeHoge(bytes);
-        auto j = nlohmann::ordered_json::parse(plain.begin(), plain.end(), nullptr, false);
-        // No entry at all is not a released version either.
-        if (j.is_discarded() || !j.is_object() || j.empty()) {
+        auto entries = ParseRemoteMD5Manifest(Hoge::DeHoge(bytes));
+        if (!entries) {
+          plat::log::Error("MD5 manifest " + url + ": " + entries.error());
           FailPreparation(kVersionAlert, "MD5バージョンファイルが壊れています:" + url);
           return;
         }
-        // One bad entry and the whole manifest is refused: it decides which files are written.
-        std::vector<std::pair<std::string, std::string>> entries;
-        for (const auto& [k, v] : j.items()) {
-          if (!RuntimeUtil::IsDownloadableEntry(k) || !v.is_string() ||
-              !FileHash::IsWellFormed(v.get<std::string>())) {
-            FailPreparation(kVersionAlert, "MD5バージョンファイルが壊れています:" + url);
-            return;
-          }
-          entries.emplace_back(k, v.get<std::string>());
-        }
-        SetRemoteMD5Manifest(std::move(entries));
+        SetRemoteMD5Manifest(std::move(*entries));
         have_remote_md5_ = true;
         next();
       },

@@ -336,7 +336,7 @@ class Runner {
     } else if (cmd == "wait-for") {
       auto [path, secs] = Split(rest);
       double s = Number(secs, "SECONDS");
-      bool ok = h_.RunUntil(s, [&] {
+      bool ok = h_.RunUntil(s, [&, &path = path] {
         Node* n = w_.Find(path);
         return n && Visible(*n);
       });

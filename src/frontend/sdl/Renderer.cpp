@@ -12,6 +12,7 @@
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Mesh.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/TextFit.h"
 
 namespace Lark::frontend {
@@ -379,25 +380,41 @@ void Renderer::DrawText(const Node& n, const Text& t, const Look& look) {
   int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
   float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - total) / 2 : r.y + r.h - total;
   int budget = t.visible_chars;
-  const Uint8 cr = Byte(t.color.r * look.shade[0]), cg = Byte(t.color.g * look.shade[1]),
-              cb = Byte(t.color.b * look.shade[2]), ca = Byte(t.color.a * look.alpha);
+  // The fitted lines are of the text without its colour tags; the tags colour runs of them.
+  const RichText rich = ParseRichText(t.text);
+  size_t at = 0;  // where the line starts in the plain text
   for (const auto& full : fitted.lines) {
     if (budget == 0) break;
+    at = std::min(rich.plain.find(full, at), rich.plain.size());
     std::string line = TakeCodePoints(full, budget);
-    if (!line.empty()) {
+    struct Piece {
+      SDL_Texture* tex;
+      float w, h;
+      Color color;
+    };
+    std::vector<Piece> pieces;
+    float lw = 0;
+    for (const auto& run : RunsOfLine(rich, at, line)) {
       int w = 0, h = 0;
-      SDL_Texture* tex = LineTexture(raster, line, &w, &h);
-      if (tex) {
-        float lw = static_cast<float>(w) / out, lh = static_cast<float>(h) / out;
-        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
-        SDL_SetTextureColorMod(tex, cr, cg, cb);
-        SDL_SetTextureAlphaMod(tex, ca);
-        // Whole output pixels, so the glyphs land on the pixel grid they were rendered for.
-        SDL_FRect d{std::round(x * out) / out, std::round((y + (line_h - lh) / 2) * out) / out, lw,
-                    lh};
-        SDL_RenderCopyF(sdl_, tex, nullptr, &d);
+      if (SDL_Texture* tex = LineTexture(raster, run.text, &w, &h)) {
+        Color c = t.color;
+        if (run.colored) c = {run.color.r, run.color.g, run.color.b, run.color.a * t.color.a};
+        pieces.push_back({tex, static_cast<float>(w) / out, static_cast<float>(h) / out, c});
+        lw += static_cast<float>(w) / out;
       }
     }
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
+    for (const auto& p : pieces) {
+      SDL_SetTextureColorMod(p.tex, Byte(p.color.r * look.shade[0]),
+                             Byte(p.color.g * look.shade[1]), Byte(p.color.b * look.shade[2]));
+      SDL_SetTextureAlphaMod(p.tex, Byte(p.color.a * look.alpha));
+      // Whole output pixels, so the glyphs land on the pixel grid they were rendered for.
+      SDL_FRect d{std::round(x * out) / out, std::round((y + (line_h - p.h) / 2) * out) / out, p.w,
+                  p.h};
+      SDL_RenderCopyF(sdl_, p.tex, nullptr, &d);
+      x += p.w;
+    }
+    at += full.size();
     y += line_h;
   }
 }

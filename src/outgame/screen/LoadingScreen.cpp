@@ -7,6 +7,7 @@
 #include "common/Service.h"
 #include "game/StoryProgressService.h"
 #include "outgame/ads/OutgameAds.h"
+#include "outgame/chara/BrotherSelectableView.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Components.h"
@@ -45,9 +46,8 @@ void LoadingScreen::OnPrepareShow() {
   OutgameAds::HideBanner();
   std::random_device rd;
   brother_ = std::uniform_int_distribution<int>(1, 6)(rd);
-  // The brother views take the brother here once they are in this build.
-  for (plat::ui::Node* v : views) {
-    if (v) v->SetActive(true);
+  for (BrotherSelectableView* v : views) {
+    if (v) v->Init(brother_, nullptr);
   }
 }
 

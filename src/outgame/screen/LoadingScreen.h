@@ -12,6 +12,8 @@
 
 namespace Lark {
 
+class BrotherSelectableView;
+
 class LoadingScreen final : public ScreenBase {
  public:
   static constexpr const char* kTypeName = "LoadingScreen";
@@ -31,8 +33,9 @@ class LoadingScreen final : public ScreenBase {
   void Completed();
 
   plat::ui::Slider* progress = nullptr;
-  // The brother views (his picture, his name and introduction), told which brother to show.
-  std::vector<plat::ui::Node*> views;
+  // The brother views (his animated figure, his name and introduction), told which brother to
+  // show.
+  std::vector<BrotherSelectableView*> views;
   plat::ui::TweenHandle tween_;
   int brother_ = 0;
 };

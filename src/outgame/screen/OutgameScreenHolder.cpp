@@ -43,6 +43,9 @@ void OutgameScreenHolder::Awake() {
   }
   std::erase(_screens, nullptr);
   for (ScreenBase* s : _screens) {
+    if (!ParseScreenName(s->ScreenName()))
+      plat::log::Warn("outgame screen '" + s->GetNode().Name() + "' has the unknown name '" +
+                      s->ScreenName() + "'; nothing switches to it");
     if (auto* root = s->ScreenRect() ? s->ScreenRect() : &s->GetNode()) root->SetActive(false);
   }
   Preprocessor = &GetNode().Add<ChangeScenePreprocessor>();

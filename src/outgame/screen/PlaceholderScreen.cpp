@@ -15,10 +15,6 @@ void PlaceholderScreen::Bind(plat::ui::Fields& f) {
 
 void PlaceholderScreen::Awake() {
   ScreenBase::Awake();
-  if (!ParseScreenName(screen_name_)) {
-    plat::log::Warn("outgame screen '" + GetNode().Name() + "' has the unknown name '" +
-                    screen_name_ + "'; nothing switches to it");
-  }
   auto back = ParseScreenName(back_to_);
   if (!back) {
     if (!back_to_.empty())

@@ -32,6 +32,8 @@ void Write(Level level, std::string_view message) {
     case Level::Error:
       spdlog::error("{}", message);
       break;
+    case Level::Off:
+      break;
   }
 }
 

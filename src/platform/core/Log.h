@@ -8,7 +8,8 @@
 
 namespace plat::log {
 
-enum class Level { Debug, Info, Warn, Error };
+// Off is only for SetConsoleLevel: nothing is printed.
+enum class Level { Debug, Info, Warn, Error, Off };
 
 void Write(Level level, std::string_view message);
 inline void Debug(std::string_view m) {

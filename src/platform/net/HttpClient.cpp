@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
+#include "platform/os/AtomicFile.h"
 
 namespace plat::net {
 
@@ -43,15 +45,19 @@ void GlobalInit() {
 struct Transfer {
   Request request;
   net::Response response;
+  // When a byte last arrived (or the request started), for the stall limit.
+  std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
+  bool stalled = false;
   HttpClient::Completion done_fn;
   std::unique_ptr<CURL, EasyDeleter> easy;
   std::unique_ptr<curl_slist, SlistDeleter> header_list;
-  std::unique_ptr<std::FILE, FileDeleter> file;
+  // With save_to: the body's temporary, through the atomic writer.
+  std::optional<plat::os::AtomicFile> file;
   std::unique_ptr<std::FILE, FileDeleter> upload;
   size_t upload_offset = 0;  // into request.body, when not streaming a file
   std::unique_ptr<EVP_MD_CTX, MdDeleter> md5;
-  std::string part_path;
   bool write_failed = false;
+  std::string write_error;
   bool done = false;
   // While in flight the transfer counts as outside work, so a driver running frames faster
   // than real time waits for it instead of letting its time-outs pass in an instant.
@@ -89,16 +95,15 @@ struct HttpClient::Impl {
       error = std::move(text);
       t.response.save_failed = true;
     };
-    if (error.empty() && t.write_failed) save_error("could not write the response body");
+    if (error.empty() && t.write_failed) save_error(t.write_error);
     if (t.file) {
-      bool closed = std::fclose(t.file.release()) == 0;
-      if (error.empty() && !closed) save_error("could not write the response body");
-      std::error_code ec;
-      if (error.empty() && t.part_path != t.request.save_to) {
-        std::filesystem::rename(t.part_path, t.request.save_to, ec);
-        if (ec) save_error("could not save the response body: " + ec.message());
+      if (error.empty()) {
+        // Left in its temporary for the caller to check and commit, or put in place now.
+        plat::Result<void> saved = t.request.rename_part ? t.file->Commit() : t.file->Flush();
+        if (!saved) save_error(saved.error());
+        if (saved && !t.request.rename_part) t.file->Keep();
       }
-      if (!error.empty()) std::filesystem::remove(t.part_path, ec);
+      t.file.reset();  // removes the temporary unless it was committed or kept
     }
     if (error.empty() && t.md5) {
       unsigned char out[EVP_MAX_MD_SIZE];
@@ -122,6 +127,7 @@ namespace {
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
+  t->last_byte = std::chrono::steady_clock::now();
   if (t->expected < 0 && t->easy) {
     curl_off_t cl = -1;
     curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
@@ -132,8 +138,9 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   }
   if (t->md5) EVP_DigestUpdate(t->md5.get(), data, len);
   if (t->file) {
-    if (std::fwrite(data, 1, len, t->file.get()) != len) {
+    if (auto w = t->file->Write(data, len); !w) {
       t->write_failed = true;
+      t->write_error = w.error();
       return 0;  // aborts the transfer
     }
   } else {
@@ -141,6 +148,16 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   }
   t->response.received += static_cast<int64_t>(len);
   return len;
+}
+
+// Aborts a transfer that has received nothing for its stall limit.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  const double quiet =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t->last_byte).count();
+  if (quiet < t->request.stall_timeout) return 0;
+  t->stalled = true;
+  return 1;
 }
 
 size_t OnUpload(char* out, size_t size, size_t n, void* user) {
@@ -223,13 +240,13 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
     return RequestHandle(t);
   }
   if (!t->request.save_to.empty()) {
-    t->part_path = t->request.save_to + (t->request.rename_part ? ".part" : "");
-    t->file.reset(std::fopen(t->part_path.c_str(), "wb"));
-    if (!t->file) {
+    auto file = plat::os::AtomicFile::Create(t->request.save_to);
+    if (!file) {
       t->response.save_failed = true;
-      Impl::Finish(*t, "could not open " + t->request.save_to + " for writing");
+      Impl::Finish(*t, file.error());
       return RequestHandle(t);
     }
+    t->file.emplace(std::move(*file));
   }
   if (t->request.digest_md5) {
     t->md5.reset(EVP_MD_CTX_new());
@@ -260,10 +277,11 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
   if (t->request.total_timeout > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.total_timeout * 1000));
   if (t->request.stall_timeout > 0) {
-    // Below one byte a second for that long: nothing is arriving.
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, static_cast<long>(t->request.stall_timeout + 0.5)));
+    // Not a low-speed average (it stays above zero for seconds after the last byte): the time
+    // since the last byte itself.
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   }
   auto add_header = [&t](const std::string& line) {
     curl_slist* next = curl_slist_append(t->header_list.get(), line.c_str());
@@ -324,9 +342,10 @@ void HttpClient::Poll() {
     t->response.status = status;
     std::string error;
     if (msg->data.result != CURLE_OK) {
-      error = curl_easy_strerror(msg->data.result);
+      error = t->stalled ? "nothing arrived for " + std::to_string(t->request.stall_timeout) + " s"
+                         : curl_easy_strerror(msg->data.result);
       if (t->write_failed) {
-        error = "could not write the response body";
+        error = t->write_error;
         t->response.save_failed = true;
       }
     } else if (status < 200 || status > 299) {

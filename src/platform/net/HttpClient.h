@@ -38,9 +38,11 @@ struct Request {
   double stall_timeout = 0;
   // Follows up to five redirects that keep the scheme (an https request never lands on http).
   bool follow_redirects = false;
-  std::string save_to;          // when set, the body goes to this file instead of memory
-  // With save_to: the body is written to save_to + ".part" and renamed on success. When false it
-  // is written to save_to itself and the caller names it; either way a failure leaves no file.
+  std::string save_to;  // when set, the body goes to this file instead of memory
+  // With save_to: the body is written to save_to's temporary (plat::os::TemporaryOf) through the
+  // atomic writer and renamed over save_to on success. When false the flushed temporary is left
+  // for the caller to check and commit (plat::os::CommitTemporary); either way a failure leaves
+  // no file.
   bool rename_part = true;
   bool digest_md5 = false;  // hash the body as it arrives (Response::md5)
   // Without save_to: the body is received into this vector (its contents are dropped), so a
@@ -54,8 +56,8 @@ struct Response {
   long status = 0;
   std::vector<uint8_t> body;
   std::vector<std::pair<std::string, std::string>> headers;  // of the last response
-  std::string error;  // empty on success
-  std::string md5;    // lower-case hex, when asked for and the transfer succeeded
+  std::string error;                                         // empty on success
+  std::string md5;  // lower-case hex, when asked for and the transfer succeeded
   int64_t received = 0;
   bool save_failed = false;  // the body could not be written to save_to
   bool ok() const { return error.empty(); }

@@ -1,5 +1,8 @@
 #include "platform/os/Device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sys/utsname.h>
 
 #include <filesystem>
@@ -69,9 +72,12 @@ void DesktopDevice::Record(const std::string& kind,
   line["event"] = kind;
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   log::Info("device: " + text);
-  std::ofstream out(EventsFile(), std::ios::app);
-  out << text << '\n';
-  if (!out) log::Warn("device: cannot append to " + EventsFile());
+  // A record that only grows: appended, not replaced, but like every file of the game private.
+  text += '\n';
+  int fd = ::open(EventsFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) ::close(fd);
+  if (!ok) log::Warn("device: cannot append to " + EventsFile());
 }
 
 void DesktopDevice::OpenUrl(const std::string& url) {

@@ -110,6 +110,15 @@ Bytes BundleManifest::Serialize() const {
 }
 
 Result<BundleManifest> BundleManifest::Parse(const Bytes& data) {
+  // Every member's type is checked below; the catch only keeps a slip from ending the game.
+  try {
+    return ParseChecked(data);
+  } catch (const nlohmann::json::exception& e) {
+    return Fail(std::string("the bundle manifest is malformed: ") + e.what());
+  }
+}
+
+Result<BundleManifest> BundleManifest::ParseChecked(const Bytes& data) {
   auto j = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("bundles") || !j["bundles"].is_object())
     return Fail("the bundle manifest is not a JSON object with \"bundles\"");

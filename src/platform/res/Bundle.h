@@ -37,6 +37,7 @@ class BundleManifest {
   static Result<BundleManifest> Parse(const Bytes& data);
 
  private:
+  static Result<BundleManifest> ParseChecked(const Bytes& data);
   std::map<std::string, std::vector<std::string>, std::less<>> deps_;
 };
 

@@ -1,18 +1,15 @@
 #include "platform/savefile/SaveFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cfloat>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/Crypto.h"
 
@@ -155,23 +152,44 @@ bool Store::Exists(std::string_view text) const {
 }
 
 std::optional<std::string> Store::Read(std::string_view text, Type type) const {
+  // Every shape is checked in ReadChecked; the catch only keeps a slip from ending the game.
+  try {
+    return ReadChecked(text, type);
+  } catch (const json::exception& e) {
+    // Not the key itself: it may carry a password.
+    log::Error(std::string("a save entry is malformed: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> Store::ReadChecked(std::string_view text, Type type) const {
   auto key = ParseKey(text);
   if (!key) {
     log::Error(key.error());
     return std::nullopt;
   }
-  Loaded f = Load(PathOf(*key));
+  const std::string path = PathOf(*key);
+  Loaded f = Load(path);
   auto it = f.entries.find(key->entry);
-  if (it == f.entries.end() || !it->is_object()) return std::nullopt;
+  if (it == f.entries.end()) return std::nullopt;
+  // The checksum only says the file is whole, not that we wrote it: check every shape.
   const json& e = *it;
-  if (e.value("t", "") != TypeName(type)) return std::nullopt;
-  if (e.contains("v")) return e["v"].dump();
-  if (!e.contains("e") || !e["e"].is_string()) return std::nullopt;
+  auto malformed = [&](const char* what) {
+    log::Error("save file " + path + ": entry " + key->entry + " " + what + "; it reads as absent");
+    return std::nullopt;
+  };
+  if (!e.is_object()) return malformed("is not an object");
+  auto t = e.find("t");
+  if (t == e.end() || !t->is_string()) return malformed("has no type");
+  if (t->get_ref<const std::string&>() != TypeName(type)) return std::nullopt;
+  if (auto v = e.find("v"); v != e.end()) return v->dump();
+  auto sealed = e.find("e");
+  if (sealed == e.end() || !sealed->is_string()) return malformed("has no value");
   if (!key->encrypt) {
     log::Error("save entry " + key->entry + " is encrypted; read it with its password");
     return std::nullopt;
   }
-  auto plain = crypto::Open(e["e"].get<std::string>(), key->password, Context(*key, type));
+  auto plain = crypto::Open(sealed->get<std::string>(), key->password, Context(*key, type));
   if (!plain) {
     log::Error("save entry " + key->entry + " does not open with this password");
     return std::nullopt;
@@ -213,7 +231,7 @@ Result<void> Store::Write(const std::vector<std::pair<std::string, std::string>>
     }
     f.entries[key.entry] = std::move(e);
   }
-  return WriteAtomically(path, Serialize(f.entries));
+  return os::WriteFileAtomically(path, Serialize(f.entries));
 }
 
 Result<void> Store::Delete(std::string_view text) {
@@ -223,7 +241,7 @@ Result<void> Store::Delete(std::string_view text) {
   Loaded f = Load(path);
   if (f.state != FileState::Good || !f.entries.contains(key->entry)) return {};
   f.entries.erase(key->entry);
-  return WriteAtomically(path, Serialize(f.entries));
+  return os::WriteFileAtomically(path, Serialize(f.entries));
 }
 
 std::optional<bool> Store::GetBool(std::string_view key) const {
@@ -238,6 +256,7 @@ std::optional<int64_t> Store::GetInt(std::string_view key) const {
   auto v = Read(key, Type::Int);
   if (!v) return std::nullopt;
   json j = json::parse(*v, nullptr, false);
+  if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) return std::nullopt;
   if (!j.is_number_integer()) return std::nullopt;
   return j.get<int64_t>();
 }
@@ -246,7 +265,7 @@ std::optional<float> Store::GetFloat(std::string_view key) const {
   auto v = Read(key, Type::Float);
   if (!v) return std::nullopt;
   json j = json::parse(*v, nullptr, false);
-  if (!j.is_number()) return std::nullopt;
+  if (!j.is_number() || !(std::fabs(j.get<double>()) <= FLT_MAX)) return std::nullopt;
   return j.get<float>();
 }
 
@@ -280,44 +299,6 @@ Result<void> Store::SetStrings(const std::vector<std::pair<std::string, std::str
     items.emplace_back(key, json(value).dump(-1, ' ', false, json::error_handler_t::replace));
   }
   return Write(items, Type::String);
-}
-
-Result<void> WriteAtomically(const std::string& path, std::string_view bytes) {
-  fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmpl = path + ".tmpXXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return Fail("cannot create a file beside " + path + ": " + std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return Fail("cannot write " + path + ": " + why);
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::fchmod(fd, 0600);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmpl.c_str());
-    return Fail("cannot flush " + path);
-  }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmpl.c_str());
-    return Fail("cannot replace " + path + ": " + why);
-  }
-  std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
 }
 
 }  // namespace plat::savefile

@@ -5,10 +5,10 @@
 // "encrypt=true&password=P" encrypts the entry's value with AES-256-GCM under a key derived from
 // P (PBKDF2-SHA256, a fresh salt and nonce at every write).
 //
-// Every write replaces the whole file through a flushed temporary file and a rename, so a crash
-// leaves either the old or the new file. A damaged or foreign file reads as if it had no entries
-// (one error logged per read) and is moved aside to "<file>.damaged" the next time an entry is
-// written into it, never silently overwritten.
+// Every write replaces the whole file through the atomic writer (platform/os/AtomicFile.h), so a
+// crash leaves either the old or the new file. A damaged or foreign file reads as if it had no
+// entries (one error logged per read) and is moved aside to "<file>.damaged" the next time an entry
+// is written into it, never silently overwritten.
 #pragma once
 
 #include <cstdint>
@@ -62,13 +62,11 @@ class Store {
  private:
   // Values travel as JSON text between the typed calls and the file.
   std::optional<std::string> Read(std::string_view key, Type type) const;
+  std::optional<std::string> ReadChecked(std::string_view key, Type type) const;
   Result<void> Write(const std::vector<std::pair<std::string, std::string>>& keys_and_json,
                      Type type);
 
   std::string folder_;
 };
-
-// Writes a temporary file beside `path`, flushes it to disk and renames it over `path`.
-Result<void> WriteAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace plat::savefile

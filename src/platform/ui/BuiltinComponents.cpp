@@ -7,6 +7,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/BuiltinComponents.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/LinkText.h"
 
 namespace plat::ui {
 
@@ -58,6 +59,8 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     } else if (!slice.is_null()) {
       p.Fail("'slice' must be a number or four numbers (left, top, right, bottom)");
     }
+    if (p.Bool("nativeSize", false) && !c.SetNativeSize())
+      p.Fail("'nativeSize': the sprite '" + c.sprite + "' has no readable size");
   };
   r["Text"] = [](Node& n, Props& p) {
     auto& c = n.Add<Text>();
@@ -113,6 +116,16 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     c.content = p.String("content", "Content");
     c.horizontal = p.Bool("horizontal", false);
     c.vertical = p.Bool("vertical", true);
+    const std::string movement = p.String("movement", "elastic");
+    if (movement == "clamped")
+      c.movement = ScrollRect::Movement::Clamped;
+    else if (movement == "unrestricted")
+      c.movement = ScrollRect::Movement::Unrestricted;
+    else if (movement != "elastic")
+      p.Fail("'movement' must be elastic, clamped or unrestricted");
+    c.inertia = p.Bool("inertia", true);
+    c.elasticity = p.Float("elasticity", 0.1f);
+    c.deceleration_rate = p.Float("decelerationRate", 0.135f);
   };
   r["CanvasGroup"] = [](Node& n, Props& p) {
     auto& c = n.Add<CanvasGroup>();
@@ -122,6 +135,7 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
   };
   r["Canvas"] = [](Node& n, Props& p) { n.Add<Canvas>().sort_order = p.Int("sortOrder", 0); };
   r["Mask"] = [](Node& n, Props&) { n.Add<Mask>(); };
+  r["LinkText"] = [](Node& n, Props&) { n.Add<LinkText>(); };
   r["LayoutGroup"] = [](Node& n, Props& p) {
     auto& c = n.Add<LayoutGroup>();
     std::string dir = p.String("direction", "vertical");
@@ -148,27 +162,49 @@ void RegisterBuiltinComponents(std::map<std::string, ComponentFactory>& r) {
     auto& c = n.Add<Animator>();
     c.default_state = p.String("default");
     c.speed = p.Float("speed", 1);
-    json j = json::parse(p.Json());
-    if (!j.contains("states")) return;
+    json j = json::parse(p.Json(), nullptr, false);
+    if (!j.is_object() || !j.contains("states")) return;
     if (!j["states"].is_object()) return p.Fail("'states' must be an object");
     static const std::map<std::string, AnimTrack::Property> props = {
         {"alpha", AnimTrack::Property::Alpha},   {"posX", AnimTrack::Property::PosX},
         {"posY", AnimTrack::Property::PosY},     {"scale", AnimTrack::Property::Scale},
         {"scaleX", AnimTrack::Property::ScaleX}, {"scaleY", AnimTrack::Property::ScaleY}};
+    // A member of the wrong type is reported, never read as another type.
+    auto member = [](const json& o, const char* key, bool (json::*is)() const noexcept,
+                     const json& def) -> const json* {
+      auto it = o.find(key);
+      if (it == o.end()) return &def;
+      return ((*it).*is)() ? &*it : nullptr;
+    };
+    static const json kZero = 0, kFalse = false, kEmpty = json::array(), kNoText = "";
     for (auto& [name, sj] : j["states"].items()) {
       AnimState st;
+      const std::string in = "state '" + name + "': ";
       if (!sj.is_object()) return p.Fail("state '" + name + "' must be an object");
-      st.duration = sj.value("duration", 0.f);
-      st.loop = sj.value("loop", false);
-      for (auto& tj : sj.value("tracks", json::array())) {
+      const json* duration = member(sj, "duration", &json::is_number, kZero);
+      if (!duration) return p.Fail(in + "'duration' must be a number");
+      const json* loop = member(sj, "loop", &json::is_boolean, kFalse);
+      if (!loop) return p.Fail(in + "'loop' must be true or false");
+      const json* tracks = member(sj, "tracks", &json::is_array, kEmpty);
+      if (!tracks) return p.Fail(in + "'tracks' must be a list");
+      st.duration = duration->get<float>();
+      st.loop = loop->get<bool>();
+      for (auto& tj : *tracks) {
+        if (!tj.is_object()) return p.Fail(in + "a track must be an object");
+        const json* path = member(tj, "path", &json::is_string, kNoText);
+        if (!path) return p.Fail(in + "a track's 'path' must be text");
+        const json* prop = member(tj, "prop", &json::is_string, kNoText);
+        if (!prop) return p.Fail(in + "a track's 'prop' must be text");
+        const json* keys = member(tj, "keys", &json::is_array, kEmpty);
+        if (!keys) return p.Fail(in + "a track's 'keys' must be a list");
         AnimTrack tr;
-        tr.path = tj.value("path", "");
-        auto it = props.find(tj.value("prop", ""));
-        if (it == props.end()) return p.Fail("state '" + name + "': unknown track property");
+        tr.path = path->get<std::string>();
+        auto it = props.find(prop->get<std::string>());
+        if (it == props.end()) return p.Fail(in + "unknown track property");
         tr.property = it->second;
-        for (auto& k : tj.value("keys", json::array())) {
+        for (auto& k : *keys) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-            return p.Fail("state '" + name + "': a key must be [time, value]");
+            return p.Fail(in + "a key must be [time, value]");
           }
           tr.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
         }

@@ -40,6 +40,9 @@ class Image : public Graphic {
   bool Sliced() const { return slice[0] > 0 || slice[1] > 0 || slice[2] > 0 || slice[3] > 0; }
   enum class Fill { None, Horizontal, Vertical } fill = Fill::None;
   float fill_amount = 1;  // 0..1 of the rectangle, from the left or the top
+  // Sizes the node to the sprite's pixels (under point anchors); false when the sprite cannot
+  // be read, and the node keeps its size.
+  bool SetNativeSize();
   // A repeating picture shows from uv_offset on (in picture widths and heights), wrapping
   // round at its edges: a panorama scrolls by moving the offset.
   bool repeat = false;
@@ -194,6 +197,8 @@ class InputField : public Selectable {
   bool focused_ = false;
 };
 
+// Scrolls its content by drag. Let go, the content glides on and slows down (inertia); pulled
+// past an edge it stretches less and less and springs back once released (elastic).
 class ScrollRect : public Component {
  public:
   static constexpr const char* kTypeName = "ScrollRect";
@@ -201,6 +206,10 @@ class ScrollRect : public Component {
   std::string content = "Content";  // name of the child that scrolls
   bool horizontal = false;
   bool vertical = true;
+  enum class Movement { Elastic, Clamped, Unrestricted } movement = Movement::Elastic;
+  bool inertia = true;
+  float elasticity = 0.1f;           // seconds to spring back, about
+  float deceleration_rate = 0.135f;  // of the speed left after one second
   Event<Vec2> on_value_changed;
   // 0..1 on each axis; y 0 is the top.
   Vec2 NormalizedPosition() const;
@@ -208,8 +217,30 @@ class ScrollRect : public Component {
   // Keeps the content inside the view after its size changed.
   void Clamp();
   int PointerMask() const override { return kDrag; }
+  void OnBeginDrag(const PointerData& p) override;
   void OnDrag(const PointerData& p) override;
+  void OnEndDrag(const PointerData& p) override;
+  // The glide and the spring back, once a frame (called by the world).
+  void Tick(double dt);
+  bool Dragging() const { return dragging_; }
+  Vec2 Velocity() const { return velocity_; }
+  void StopMovement() { velocity_ = {}; }
   class Node* Content() const;
+
+ private:
+  struct Range {
+    Vec2 min, max;  // of the content's position
+  };
+  Range Bounds() const;
+  // How far `pos` lies beyond the edges, per axis (0 inside).
+  Vec2 Overshoot(Vec2 pos) const;
+  Vec2 ViewSize() const;
+  void Moved(Vec2 before);
+
+  bool dragging_ = false;
+  Vec2 content_start_, pointer_start_;
+  Vec2 velocity_, last_pos_;
+  bool has_last_ = false;
 };
 
 // Stacks the active children and may size itself to them.

@@ -153,7 +153,7 @@ bool ApplyRect(Node& n, const json& r, BuildContext& ctx, const std::string& whe
 
 std::unique_ptr<Node> BuildNode(const json& j, BuildContext& ctx, const std::string& where);
 
-// Parses JSON; on failure returns where it broke as "line L, column C".
+// Parses JSON; on failure returns where it broke as "line L, column C", or what was wrong.
 std::string ParseJson(std::string_view text, json& out) {
   try {
     out = json::parse(text.begin(), text.end());
@@ -169,6 +169,11 @@ std::string ParseJson(std::string_view text, json& out) {
       }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
+  } catch (const json::exception& e) {
+    // A number too large for a double, for one. The library's own tag says nothing to a reader.
+    std::string what = e.what();
+    size_t tag = what.find("] ");
+    return tag == std::string::npos ? what : what.substr(tag + 2);
   }
 }
 
@@ -266,7 +271,11 @@ std::unique_ptr<Node> BuildNode(const json& j, BuildContext& ctx, const std::str
     } else {
       size_t i = 0;
       for (const auto& cj : j["children"]) {
-        std::string name = cj.is_object() ? cj.value("name", "") : "";
+        std::string name;
+        if (cj.is_object()) {
+          auto nj = cj.find("name");
+          if (nj != cj.end() && nj->is_string()) name = nj->get<std::string>();
+        }
         std::string cw =
             where + "/" + (name.empty() ? "children[" + std::to_string(i) + "]" : name);
         ++i;
@@ -463,8 +472,13 @@ Result<std::unique_ptr<Node>> Templates::Build(std::string_view path) {
   RegisterBuiltIns();
   BuildContext ctx;
   ctx.name = std::string(path);
-  auto root = BuildFromPath(path, ctx, "root");
-  return Finish(std::move(root), ctx);
+  try {
+    auto root = BuildFromPath(path, ctx, "root");
+    return Finish(std::move(root), ctx);
+  } catch (const json::exception& e) {
+    // Every read above checks its type; this only keeps a slip from ending the game.
+    return Fail("template '" + ctx.name + "': " + e.what());
+  }
 }
 
 Result<std::unique_ptr<Node>> Templates::BuildFromJson(std::string_view text,
@@ -477,8 +491,12 @@ Result<std::unique_ptr<Node>> Templates::BuildFromJson(std::string_view text,
   if (!problem.empty()) {
     return Fail("template '" + std::string(name) + "' is not valid JSON (" + problem + ")");
   }
-  auto root = BuildNode(j, ctx, "root");
-  return Finish(std::move(root), ctx);
+  try {
+    auto root = BuildNode(j, ctx, "root");
+    return Finish(std::move(root), ctx);
+  } catch (const json::exception& e) {
+    return Fail("template '" + ctx.name + "': " + e.what());
+  }
 }
 
 Result<Node*> Templates::Instantiate(std::string_view path, Node& parent) {

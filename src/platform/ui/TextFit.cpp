@@ -1,5 +1,7 @@
 #include "platform/ui/TextFit.h"
 
+#include "platform/ui/RichText.h"
+
 #include <cmath>
 
 #include "platform/ui/Components.h"
@@ -57,11 +59,13 @@ FittedText FitText(TextMeasurer& m, const Text& t, float box_w, float box_h) {
   FittedText f;
   f.font_size = t.font_size;
   const float width = t.wrap ? box_w : 0;
+  // Colour tags are not shown, so they take no room.
+  const std::string plain = StripColorTags(t.text);
   const float smallest =
       t.min_font_size > 0 ? std::min(t.min_font_size, t.font_size) : t.font_size * 0.7f;
   for (float size = t.font_size;; size = std::max(smallest, size - std::max(1.f, size * 0.05f))) {
     f.font_size = size;
-    bool lone = Break(m, t.text, size, width, f.lines);
+    bool lone = Break(m, plain, size, width, f.lines);
     float height = static_cast<float>(f.lines.size()) * size * t.line_spacing;
     bool too_tall = box_h > 0 && height > box_h + 0.5f;
     bool too_wide = false;

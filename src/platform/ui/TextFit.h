@@ -12,8 +12,8 @@ class Text;
 class TextMeasurer;
 
 struct FittedText {
-  float font_size = 0;  // design units, before the node's scale
-  std::vector<std::string> lines;
+  float font_size = 0;             // design units, before the node's scale
+  std::vector<std::string> lines;  // of the text as shown: without its colour tags
 };
 
 // `box_w`, `box_h`: the text's box in design units (0: unbounded that way).

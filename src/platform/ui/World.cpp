@@ -30,13 +30,7 @@ World::World(Engine& engine) : engine_(engine) {
   hooks_.push_back(engine.OnPhase(Phase::Update, [this] { RunUpdate(); }));
   hooks_.push_back(engine.OnPhase(
       Phase::Tweens, [this] { tweens_->Tick(engine_.DeltaTime(), engine_.UnscaledDeltaTime()); }));
-  hooks_.push_back(engine.OnPhase(Phase::Animators, [this] {
-    std::vector<Animator*> animators;
-    for (const auto& r : roots_) r->GetInChildren(animators);
-    for (Animator* a : animators) {
-      a->Tick(a->unscaled_time ? engine_.UnscaledDeltaTime() : engine_.DeltaTime());
-    }
-  }));
+  hooks_.push_back(engine.OnPhase(Phase::Animators, [this] { RunAnimators(); }));
   hooks_.push_back(engine.OnPhase(Phase::EndOfFrame, [this] { EndOfFrame(); }));
   pause_sub_ = engine.ApplicationPause().Subscribe([this](const bool& p) { OnPause(p); });
 }
@@ -134,6 +128,7 @@ void World::ActiveChanged(Node& n) {
 void World::Activate(Node& n) {
   if (!n.ActiveSelf() || n.PendingDestroy()) return;
   NodeRef ref = n.Ref();
+  for (const auto& c : n.Components()) Track(c.get(), true);
   for (size_t i = 0; i < n.Components().size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(n.Components()[i].get());
     if (!b || b->destroyed_) continue;
@@ -156,6 +151,7 @@ void World::Activate(Node& n) {
 }
 
 void World::Deactivate(Node& n) {
+  for (const auto& c : n.Components()) Track(c.get(), false);
   for (const auto& c : n.Components()) {
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (!b || !b->enable_called_) continue;
@@ -170,6 +166,7 @@ void World::Deactivate(Node& n) {
 
 void World::NotifyDestroy(Node& n) {
   for (size_t i = 0; i < n.Children().size(); ++i) NotifyDestroy(*n.Children()[i]);
+  for (const auto& c : n.Components()) Track(c.get(), false);
   for (const auto& c : n.Components()) {
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (!b || b->destroyed_) continue;
@@ -215,6 +212,35 @@ void World::DestroyNow(Node* n) {
       return;
     }
   }
+}
+
+void World::RunAnimators() {
+  // Lists kept as nodes come and go, so an idle frame does not walk the whole tree. A view made
+  // during the pass starts ticking next frame; one removed is a null slot until then.
+  std::erase(animators_, nullptr);
+  std::erase(scrolls_, nullptr);
+  const size_t animators = animators_.size();
+  for (size_t i = 0; i < animators; ++i) {
+    if (Animator* a = animators_[i]) {
+      a->Tick(a->unscaled_time ? engine_.UnscaledDeltaTime() : engine_.DeltaTime());
+    }
+  }
+  // Scrolling goes on in real time, as the finger left it.
+  const size_t scrolls = scrolls_.size();
+  for (size_t i = 0; i < scrolls; ++i) {
+    if (ScrollRect* s = scrolls_[i]; s && s->Enabled()) s->Tick(engine_.UnscaledDeltaTime());
+  }
+}
+
+void World::Track(Component* c, bool on) {
+  auto track = [&](auto* typed, auto& list) {
+    if (!typed) return;
+    auto it = std::find(list.begin(), list.end(), typed);
+    if (on && it == list.end()) list.push_back(typed);
+    if (!on && it != list.end()) *it = nullptr;
+  };
+  track(dynamic_cast<Animator*>(c), animators_);
+  track(dynamic_cast<ScrollRect*>(c), scrolls_);
 }
 
 void World::RunUpdate() {

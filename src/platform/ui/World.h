@@ -96,6 +96,9 @@ class World {
 
  private:
   void RunUpdate();
+  void RunAnimators();
+  // Keeps `c` in the animator or scroll list while its node is active in the world.
+  void Track(Component* c, bool on);
   void EndOfFrame();
   void Activate(Node& n);
   void Deactivate(Node& n);
@@ -111,6 +114,8 @@ class World {
   float match_ = 0;
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Behaviour*> behaviours_;
+  std::vector<Animator*> animators_;
+  std::vector<ScrollRect*> scrolls_;
   std::vector<NodeRef> to_destroy_;
   std::unique_ptr<TextMeasurer> measurer_;
   std::unique_ptr<ScreenCapture> capture_;

@@ -366,6 +366,20 @@ std::vector<IconSpec> Icons() {
          c.Line({33, 33}, {63, 63}, 9, pal::kWhite);
          c.Line({63, 33}, {33, 63}, 9, pal::kWhite);
        }},
+      {"icon_mail",
+       [disc](Canvas& c) {
+         disc(c, pal::kCoral);
+         c.RoundRect(22, 30, 52, 38, 6, pal::kWhite);
+         c.Line({26, 34}, {48, 52}, 5, pal::kCoral);
+         c.Line({70, 34}, {48, 52}, 5, pal::kCoral);
+       }},
+      {"icon_document",
+       [](Canvas& c) {
+         c.Shadow(Path::RoundRect(18, 8, 60, 80, 8), 0, 3, 5, Rgba{0, 0, 0, 60});
+         c.RoundRect(18, 8, 60, 80, 8, pal::kWhite);
+         for (int i = 0; i < 4; ++i)
+           c.Line({30, 28 + i * 14.f}, {66, 28 + i * 14.f}, 5, pal::kStone);
+       }},
       {"icon_new",
        [](Canvas& c) {
          c.Fill(Path::Star(48, 48, 46, 34, 12), Rgba::Hex("#ee5f5f"));

@@ -41,15 +41,19 @@ TEST(KTParseManager, GetUnzipDataUnscrambles) {
 // Records what the parser hands to the database layer.
 class RecordingWriter final : public MasterTableWriter {
  public:
-  plat::Result<void> ReplaceTable(const TableLists& t) override {
-    order.push_back(t.name);
-    tables[t.name] = t;
-    if (t.name == fail_table) return plat::Fail("disk full");
+  plat::Result<void> ReplaceTables(const std::vector<TableLists>& all) override {
+    ++writes;
+    if (fail) return plat::Fail("disk full");
+    for (const auto& t : all) {
+      order.push_back(t.name);
+      tables[t.name] = t;
+    }
     return {};
   }
+  int writes = 0;
   std::vector<std::string> order;
   std::map<std::string, TableLists> tables;
-  std::string fail_table;
+  bool fail = false;
 };
 
 struct ParseRun {
@@ -101,6 +105,7 @@ TEST(KTParseManager, WritesTablesInFileOrderWithValuesByPosition) {
   // The lists are built on workers; the routine waits across frames.
   EXPECT_GE(run.frames, 1);
   EXPECT_EQ(w.order, (std::vector<std::string>{"word", "parameter", "push"}));
+  EXPECT_EQ(w.writes, 1);  // one write for the whole archive
 
   const auto& word = w.tables["word"];
   EXPECT_EQ(word.columns, (std::vector<std::string>{"id", "keyword", "text"}));
@@ -122,49 +127,46 @@ TEST(KTParseManager, WritesTablesInFileOrderWithValuesByPosition) {
 struct BadMaster {
   const char* what;
   const char* text;
-  std::vector<std::string> written;  // tables still written around the bad one
 };
 class BadMasterTest : public ::testing::TestWithParam<BadMaster> {};
 
-TEST_P(BadMasterTest, ReportsAFailureAndNeverHangs) {
+// One bad table refuses the whole archive, good tables around it included.
+TEST_P(BadMasterTest, ReportsAFailureWritesNothingAndNeverHangs) {
   RecordingWriter w;
   ParseRun run = RunParse(GetParam().text, w);
   ASSERT_TRUE(run.called) << GetParam().what << ": the parse never finished";
   EXPECT_FALSE(run.ok) << GetParam().what;
   EXPECT_FALSE(run.error.empty());
-  EXPECT_EQ(w.order, GetParam().written) << GetParam().what;
+  EXPECT_EQ(w.writes, 0) << GetParam().what;
 }
 
 #define HDR R"([{"0":"id","1":"v"},{"0":"INTEGER PRIMARY KEY NOT NULL","1":"TEXT NOT NULL"})"
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMasterTest,
     ::testing::Values(
-        BadMaster{"not JSON", "{\"gameMaster\":", {}}, BadMaster{"empty text", "", {}},
-        BadMaster{"no gameMaster", R"({"master":{}})", {}},
-        BadMaster{"gameMaster null", R"({"gameMaster":null})", {}},
-        BadMaster{"table not an array", R"({"gameMaster":{"a":{}}})", {}},
-        BadMaster{"one element", R"({"gameMaster":{"a":[{"0":"id"}]}})", {}},
-        BadMaster{"no columns", R"({"gameMaster":{"a":[{},{}],"b":)" HDR "]}}", {"b"}},
+        BadMaster{"not JSON", "{\"gameMaster\":"}, BadMaster{"empty text", ""},
+        BadMaster{"no gameMaster", R"({"master":{}})"},
+        BadMaster{"gameMaster null", R"({"gameMaster":null})"},
+        BadMaster{"table not an array", R"({"gameMaster":{"a":{}}})"},
+        BadMaster{"one element", R"({"gameMaster":{"a":[{"0":"id"}]}})"},
+        BadMaster{"no columns", R"({"gameMaster":{"a":[{},{}],"b":)" HDR "]}}"},
         BadMaster{"declarations short",
-                  R"({"gameMaster":{"a":[{"0":"id","1":"v"},{"0":"INTEGER"}],"b":)" HDR "]}}",
-                  {"b"}},
-        BadMaster{
-            "row too short", R"({"gameMaster":{"a":)" HDR R"(,{"id":1}],"b":)" HDR "]}}", {"b"}},
+                  R"({"gameMaster":{"a":[{"0":"id","1":"v"},{"0":"INTEGER"}],"b":)" HDR "]}}"},
+        BadMaster{"row too short", R"({"gameMaster":{"a":)" HDR R"(,{"id":1}],"b":)" HDR "]}}"},
         BadMaster{"row too long",
-                  R"({"gameMaster":{"b":)" HDR R"(],"a":)" HDR R"(,{"id":1,"v":"x","w":3}]}})",
-                  {"b"}},
-        BadMaster{"null value", R"({"gameMaster":{"a":)" HDR R"(,{"id":1,"v":null}]}})", {}},
-        BadMaster{"nested value", R"({"gameMaster":{"a":)" HDR R"(,{"id":1,"v":[1]}]}})", {}},
-        BadMaster{"row not an object", R"({"gameMaster":{"a":)" HDR R"(,[1,"x"]]}})", {}}));
+                  R"({"gameMaster":{"b":)" HDR R"(],"a":)" HDR R"(,{"id":1,"v":"x","w":3}]}})"},
+        BadMaster{"null value", R"({"gameMaster":{"a":)" HDR R"(,{"id":1,"v":null}]}})"},
+        BadMaster{"nested value", R"({"gameMaster":{"a":)" HDR R"(,{"id":1,"v":[1]}]}})"},
+        BadMaster{"row not an object", R"({"gameMaster":{"a":)" HDR R"(,[1,"x"]]}})"}));
 #undef HDR
 
-TEST(KTParseManager, AFailedWriteIsReportedAndLaterTablesStillRun) {
+TEST(KTParseManager, AFailedWriteIsReported) {
   RecordingWriter w;
-  w.fail_table = "word";
+  w.fail = true;
   ParseRun run = RunParse(kTwoTables, w);
   ASSERT_TRUE(run.called);
   EXPECT_FALSE(run.ok);
-  EXPECT_EQ(w.order, (std::vector<std::string>{"word", "parameter", "push"}));
+  EXPECT_NE(run.error.find("disk full"), std::string::npos) << run.error;
 }
 
 }  // namespace

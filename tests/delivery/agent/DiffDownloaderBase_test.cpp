@@ -4,14 +4,15 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <map>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #include "delivery/agent/Define.h"
 #include "delivery/agent/RuntimeUtil.h"
+#include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/res/ResourceSource.h"
@@ -97,30 +98,30 @@ class DiffDownloaderTest : public ::testing::Test {
             res.set_header("Content-Range", "bytes 0-" + std::to_string(body->size() - 1) + "/" +
                                                 std::to_string(body->size()));
           }
-          res.set_chunked_content_provider("application/octet-stream",
-                                           [body](size_t offset, httplib::DataSink& sink) {
-                                             if (offset < body->size()) {
-                                               sink.write(body->data() + offset,
-                                                          body->size() - offset);
-                                             } else {
-                                               sink.done();
-                                             }
-                                             return true;
-                                           });
+          res.set_chunked_content_provider(
+              "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body->size()) {
+                  sink.write(body->data() + offset, body->size() - offset);
+                } else {
+                  sink.done();
+                }
+                return true;
+              });
         }
         --in_flight_;
         return;
       }
       if (path == fail_path_) {
-        if (hold_ && hold_failure_) {
+        {
           std::unique_lock lock(mutex_);
-          cv_.wait_for(lock, std::chrono::seconds(5), [&] { return !hold_; });
+          if (hold_failure_) cv_.wait_for(lock, std::chrono::seconds(5), [&] { return !hold_; });
         }
         --in_flight_;
         res.status = 500;
         return;
       }
-      if (hold_) {
+      {
+        // hold_ is read under the lock, as Release writes it.
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::seconds(5), [&] { return !hold_; });
       }
@@ -162,6 +163,19 @@ class DiffDownloaderTest : public ::testing::Test {
     dl_->Initialize("1", server_.Url("/v/"));
     ASSERT_EQ(dl_->State(), DownlaoderState::IsReady);
     dl_->StartDownloadProcess();
+  }
+  int Hits() {
+    std::lock_guard lock(mutex_);
+    return hits_;
+  }
+  int MaxInFlight() {
+    std::lock_guard lock(mutex_);
+    return max_in_flight_;
+  }
+  // The engine's workers done with every body they were given (each removes a temporary the
+  // downloader no longer wants), and no request out.
+  void WaitForWorkersAndRequests() {
+    ASSERT_TRUE(Lark::test::PumpUntil([] { return plat::activity::Pending() == 0; }));
   }
   std::string Stored(const std::string& rel) {
     auto b = plat::res::ReadFile(agent::Define::StorageRootPath() + rel);
@@ -228,7 +242,7 @@ TEST_F(DiffDownloaderTest, TwentyFiveFilesStartTenAndReportEachInTurn) {
   for (int i = 0; i < 25; ++i) EXPECT_EQ(progress_[i], std::make_pair(i + 1, 25));
   EXPECT_EQ(dl_->State(), DownlaoderState::Finished);
   EXPECT_EQ(dl_->closed, 1);
-  EXPECT_LE(max_in_flight_, 10);
+  EXPECT_LE(MaxInFlight(), 10);
   EXPECT_EQ(Stored("f17"), Body("f17"));
 }
 
@@ -285,7 +299,8 @@ TEST_F(DiffDownloaderTest, FailedRunLeavesOnlyCheckedFilesAndNoTemporaries) {
   fail_path_ = "f15";
   Run();
   ASSERT_TRUE(Lark::test::PumpUntil([&] { return errors_ > 0 && http_->InFlight() == 0; }));
-  // Once the error is known, files still being hashed are dropped in the next frame.
+  // Files still being written when the error came are dropped; look once the workers are done.
+  WaitForWorkersAndRequests();
   engine_->StepFrames(2);
   EXPECT_EQ(finished_, 0);
   int saved = 0;
@@ -311,7 +326,7 @@ TEST_F(DiffDownloaderTest, BodyArrivingWithAFailureIsDropped) {
   fail_path_ = "f1";
   hold_ = hold_failure_ = true;
   Run();
-  ASSERT_TRUE(Lark::test::PumpUntil([&] { return hits_ == 2; }));
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return Hits() == 2; }));
   Release();
   // Both answers reach the client before the downloader looks at either.
   for (int i = 0; i < 500 && http_->InFlight() > 0; ++i) {
@@ -335,14 +350,19 @@ TEST_F(DiffDownloaderTest, DestroyedWhileFilesAreWrittenLeavesNoTemporaries) {
     http_->Poll();
   }
   ASSERT_EQ(http_->InFlight(), 0u);
-  engine_->StepFrames(1);  // hands the arrived bodies to the workers
+  // Hands the arrived bodies to the workers; a worker fast enough may finish within the frame,
+  // and its file is then checked and put in place.
+  engine_->StepFrames(1);
   dl_.reset();
   engine_.reset();  // waits for the workers
-  std::vector<std::string> left;
+  std::filesystem::create_directories(agent::Define::StorageRootPath());
   for (const auto& e :
-       std::filesystem::recursive_directory_iterator(agent::Define::StorageRootPath()))
-    if (e.is_regular_file()) left.push_back(e.path().filename().string());
-  EXPECT_TRUE(left.empty()) << left.front();
+       std::filesystem::recursive_directory_iterator(agent::Define::StorageRootPath())) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    EXPECT_EQ(Stored(name), Body(name)) << name;  // only whole, checked files
+  }
 }
 
 TEST_F(DiffDownloaderTest, TwoLevelPathIsSavedUnderItsDirectories) {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "frontend/headless/Headless.h"
 #include "platform/core/Engine.h"
+#include "platform/core/WorkerPool.h"
+#include "platform/net/HttpClient.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "support/LoopbackServer.h"
 #include "tools/demo/Demo.h"
 
 namespace Lark::test {
@@ -68,6 +75,34 @@ expect-text popupTitle お知らせ
   EXPECT_GT(InkInside("popupTitle"), 200);
   EXPECT_EQ(RunScriptText(*headless, "tap-text 閉じる\nwait 0.5\n", "close"), 0);
   EXPECT_EQ(world.Find("DemoPopup"), nullptr);
+}
+
+// Game time never runs ahead of outside work: while a request waits for a slow answer, or a job
+// runs on a worker, frames keep to real time, so a script's "wait-for … 5" waits five seconds a
+// player would wait, not five seconds of frames run as fast as they go.
+TEST_F(DemoFixture, WaitsHoldToRealTimeWhileARequestOrAWorkerIsOut) {
+  LoopbackServer server;
+  server.Http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content("late", "text/plain");
+  });
+  ASSERT_TRUE(server.Start());
+  auto& http = plat::net::HttpClient::InstallInto(engine);
+  plat::net::Request slow;
+  slow.url = server.Url("/slow");
+  plat::net::RequestHandle request = http.Send(slow);
+  const double start = engine.UnscaledTime();
+  ASSERT_TRUE(headless->RunUntil(5, [&] { return request.Done(); }))
+      << "5 s of game time passed before an answer 1.5 s away";
+  EXPECT_TRUE(request.Response().ok()) << request.Response().error;
+  EXPECT_GT(engine.UnscaledTime() - start, 1.0);  // the frames waited with the request
+
+  auto job = engine.Workers().Run([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return 7;
+  });
+  ASSERT_TRUE(headless->RunUntil(5, [&] { return job.Ready(); }))
+      << "5 s of game time passed before a worker 1.5 s away finished";
 }
 
 struct ScriptErrorCase {

@@ -89,9 +89,9 @@ TEST_F(AudioTest, TheBuiltInSoundsComeFromThePackage) {
   plat::res::SetLoader(
       [](std::string_view, plat::res::AssetType) { return std::optional(Wav(2)); });
   am_->PlaySE("button");
-  am_->PlaySE("other");
   ASSERT_EQ(Playing(Se("button")).size(), 1u);
   EXPECT_DOUBLE_EQ(Playing(Se("button"))[0].seconds, 0.25) << "the package's";
+  am_->PlaySE("other");
   ASSERT_EQ(Playing(Se("other")).size(), 1u);
   EXPECT_DOUBLE_EQ(Playing(Se("other"))[0].seconds, 2) << "the downloaded set's";
 }

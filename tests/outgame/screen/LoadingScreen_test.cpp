@@ -3,17 +3,22 @@
 
 #include <memory>
 
+#include "app/CharaAssets.h"
 #include "app/KTGameManager.h"
 #include "common/Service.h"
+#include "delivery/KTResourceCommon.h"
+#include "game/BrotherDefExt.h"
 #include "game/CharaService.h"
 #include "game/PlayerService.h"
 #include "game/StoryProgressService.h"
+#include "outgame/chara/CharaHolder.h"
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
+#include "support/GameResources.h"
 #include "support/OutgameFixture.h"
 
 namespace Lark::test {
@@ -23,10 +28,13 @@ class Loading : public OutgameFixture {
  protected:
   void SetUp() override {
     OutgameFixture::SetUp();
+    // The brothers' figures come from the built-in set.
+    KTResourceCommon::SetBuiltinSource(std::make_shared<GameResourceSource>());
     player_ = std::make_unique<PlayerService>(GameContext{});
     story_ = std::make_unique<StoryProgressService>(GameContext{}, chara_, *player_);
     ServiceTable table;
     table.story_progress = story_.get();
+    table.chara = &chara_;
     Service::Install(table);
     ASSERT_TRUE(world_->Scenes().LoadNow("Outgame"));
     Run(1.0);
@@ -40,7 +48,7 @@ class Loading : public OutgameFixture {
     return n ? n->Get<plat::ui::Slider>()->Value() : -1;
   }
 
-  CharaService chara_;
+  CharaService chara_{GameCharaAssets()};
   std::unique_ptr<PlayerService> player_;
   std::unique_ptr<StoryProgressService> story_;
 };
@@ -68,6 +76,24 @@ TEST_F(Loading, FillsForTheParameterThenLoadsTheStoryAndChoosesTheReturnScreen) 
     EXPECT_EQ(OutgameScreenHolder::CurrentScreen(), c.reopens_on) << c.home_ed;
     EXPECT_FALSE(story_->IsHomeED) << "used once";
   }
+}
+
+// Each showing draws a brother and every view shows him: his figure and his name card.
+TEST_F(Loading, EveryViewShowsTheDrawnBrother) {
+  auto* holder = OutgameScreenHolder::Existing();
+  auto* screen = static_cast<LoadingScreen*>(holder->Find(OutgameScreenDef::Loading));
+  holder->GoTo(OutgameScreenDef::Loading);
+  Run(0.5);
+  const int brother = screen->ShownBrother();
+  ASSERT_GE(brother, 1);
+  ASSERT_LE(brother, 6);
+  auto* figure = world_->Find("Outgame/screens/Loading/brother")->Get<CharaHolder>();
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->SelectedIndex(), brother);
+  EXPECT_NE(figure->Selected(), nullptr) << "his figure is drawn";
+  auto* name = world_->Find("Outgame/screens/Loading/info")->FindDeep("Name");
+  EXPECT_EQ(name->Get<plat::ui::Text>()->text,
+            BrotherDefExt::FullName(static_cast<BrotherDef>(brother)));
 }
 
 // A build without the story scene comes back to the outgame instead of waiting for ever.

@@ -149,6 +149,36 @@ TEST_F(ScreenSwitch, ADayChangeStopsSwitchesButNotTheStoryStart) {
   EXPECT_EQ(holder_->Shown(), &Of(OutgameScreenDef::Loading));
 }
 
+using UnknownNames = OutgameFixture;
+
+// A layout naming a screen the game does not know, or a way back to one, is told; the screens
+// it does know still switch.
+TEST_F(UnknownNames, AreToldAndTheKnownScreensStillSwitch) {
+  AddView(R"({"name": "Scene", "components": [{"type": "OutgameScreenHolder", "fields": {
+                "_screens": ["Home", "Shop", "Menu"]}}],
+              "children": [
+                {"name": "Home", "components": [{"type": "PlaceholderScreen",
+                   "fields": {"_screenName": "Home"}}]},
+                {"name": "Shop", "components": [{"type": "PlaceholderScreen",
+                   "fields": {"_screenName": "Shop", "_backTo": "Home"}}]},
+                {"name": "Menu", "components": [{"type": "PlaceholderScreen",
+                   "fields": {"_screenName": "Menu", "_backTo": "Nowhere"}},
+                  {"type": "Button"}]}]})");
+  auto* holder = OutgameScreenHolder::Existing();
+  Run(1.0);
+  auto told = [this](const char* part) {
+    for (const auto& p : Problems())
+      if (p.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(told("unknown name 'Shop'"));
+  holder->GoTo(OutgameScreenDef::Menu);
+  Run(1.0);
+  EXPECT_EQ(OutgameScreenHolder::CurrentScreen(), OutgameScreenDef::Menu);
+  EXPECT_TRUE(told("unknown screen 'Nowhere'"));
+  EXPECT_FALSE(holder->OnPressBackKey()) << "no way back was given";
+}
+
 // The real scene: where the back key leads from each screen.
 class OutgameBackKey : public OutgameFixture {
  protected:

@@ -17,7 +17,7 @@ class BaseScrollRectTest : public OutgameFixture {};
 TEST_F(BaseScrollRectTest, TheScrollListDrawsOnlyVisibleRows) {
   auto& list = AddView(R"({"name": "list", "rect": {"anchor": "topLeft", "pivot": [0, 0],
         "size": [750, 600]},
-      "components": [{"type": "Image"}, {"type": "Mask"}, {"type": "ScrollRect"},
+      "components": [{"type": "Image"}, {"type": "Mask"}, {"type": "ScrollRect", "inertia": false},
                      {"type": "BaseScrollRect"}],
       "children": [{"name": "Content", "rect": {"anchor": "topLeft", "pivot": [0, 0],
                     "size": [750, 0]},

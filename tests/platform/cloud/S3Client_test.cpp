@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/os/AtomicFile.h"
 #include "support/LoopbackServer.h"
 #include "support/S3Peer.h"
 
@@ -108,7 +109,7 @@ TEST_F(S3ClientTest, PutGetAndHeadRoundTripBinaryBytes) {
   ASSERT_TRUE(got.ok) << got.failure.message;
   EXPECT_EQ(got.info.content_length, static_cast<int64_t>(bytes.size()));
   EXPECT_EQ(Slurp(down), bytes);
-  EXPECT_FALSE(fs::exists(down + ".part"));
+  EXPECT_FALSE(fs::exists(plat::os::TemporaryOf(down)));
 }
 
 TEST_F(S3ClientTest, AnEmptyObjectAndAKeyNeedingEncoding) {
@@ -127,7 +128,7 @@ TEST_F(S3ClientTest, MissingObjectsFailWithTheirStatusAndLeaveNoFile) {
   InfoResult got = Get("nothing/here.db", down);
   EXPECT_FALSE(got.ok);
   EXPECT_FALSE(fs::exists(down));
-  EXPECT_FALSE(fs::exists(down + ".part"));
+  EXPECT_FALSE(fs::exists(plat::os::TemporaryOf(down)));
 }
 
 // The peer checks what s3rver alone would let through.
@@ -201,7 +202,7 @@ TEST_F(S3ClientTest, TransferFaultsFailTheOperation) {
     InfoResult got = Get(key, down);
     EXPECT_FALSE(got.ok) << fault;
     EXPECT_FALSE(fs::exists(down)) << fault;
-    EXPECT_FALSE(fs::exists(down + ".part")) << fault;
+    EXPECT_FALSE(fs::exists(plat::os::TemporaryOf(down))) << fault;
   }
   peer_->SetFaults("[]");
   EXPECT_TRUE(Get(key, dir_ / "clean.db").ok);

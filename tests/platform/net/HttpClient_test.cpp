@@ -7,10 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
@@ -265,6 +267,11 @@ TEST_F(HttpClientTest, BodyStreamsToFileAndFailureLeavesNoFile) {
   ASSERT_TRUE(h.Response().ok()) << h.Response().error;
   EXPECT_TRUE(h.Response().body.empty());
   EXPECT_EQ(std::filesystem::file_size(ok.save_to), 300000u);
+  // The game's files are its own: nobody else on the device may read them.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(ok.save_to).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+  EXPECT_FALSE(fs::exists(plat::os::TemporaryOf(ok.save_to)));
 
   Request bad = Get(server_.Url("/missing"));
   bad.save_to = dir / "missing.bin";
@@ -272,21 +279,22 @@ TEST_F(HttpClientTest, BodyStreamsToFileAndFailureLeavesNoFile) {
   ASSERT_TRUE(Lark::test::PumpUntil([&] { return h2.Done(); }));
   EXPECT_FALSE(h2.Response().ok());
   EXPECT_FALSE(std::filesystem::exists(bad.save_to));
-  EXPECT_FALSE(std::filesystem::exists(bad.save_to + ".part"));
+  EXPECT_FALSE(std::filesystem::exists(plat::os::TemporaryOf(bad.save_to)));
 }
 
-// Written straight to the caller's name, which the caller renames; a failure still leaves no
+// Left in its flushed temporary for the caller to check and commit; a failure still leaves no
 // file, and only a file that cannot be written counts as a failed save.
-TEST_F(HttpClientTest, BodyWrittenInPlaceAndSaveFailuresToldApart) {
+TEST_F(HttpClientTest, BodyLeftInItsTemporaryAndSaveFailuresToldApart) {
   Lark::test::TempDir dir;
+  std::ofstream(dir / "file") << "not a folder";
   struct Case {
     const char* path;
     std::string save_to;
     bool ok, save_failed;
   } cases[] = {
-      {"/big", dir / "big.tmp", true, false},
-      {"/missing", dir / "missing.tmp", false, false},
-      {"/big", dir / "no-such-dir/big.tmp", false, true},
+      {"/big", dir / "big", true, false},
+      {"/missing", dir / "missing", false, false},
+      {"/big", dir / "file/big", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.save_to);
@@ -297,10 +305,11 @@ TEST_F(HttpClientTest, BodyWrittenInPlaceAndSaveFailuresToldApart) {
     ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }));
     EXPECT_EQ(h.Response().ok(), c.ok) << h.Response().error;
     EXPECT_EQ(h.Response().save_failed, c.save_failed);
-    EXPECT_EQ(std::filesystem::exists(c.save_to), c.ok);
-    EXPECT_FALSE(std::filesystem::exists(c.save_to + ".part"));
+    const std::string tmp = plat::os::TemporaryOf(c.save_to);
+    EXPECT_EQ(std::filesystem::exists(tmp), c.ok);
+    EXPECT_FALSE(std::filesystem::exists(c.save_to));
     if (c.ok) {
-      EXPECT_EQ(std::filesystem::file_size(c.save_to), 300000u);
+      EXPECT_EQ(std::filesystem::file_size(tmp), 300000u);
     }
   }
 }

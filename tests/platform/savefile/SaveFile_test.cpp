@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/savefile/Crypto.h"
 #include "support/DataFixture.h"
 #include "support/TempDir.h"
 
@@ -125,6 +126,56 @@ TEST(SaveFile, DamagedFileReadsAbsentAndIsKeptUntilWrittenAgain) {
     ASSERT_TRUE(s.SetString("tmp?tag=m", "x").ok());
     EXPECT_EQ(ReadAll(path + ".damaged"), bad);
     EXPECT_EQ(s.GetString("tmp?tag=m"), "x");
+  }
+}
+
+// A file whose checksum is right but whose entries we did not write: anyone can make one, since
+// the checksum has no key. Each bad entry reads as absent (an error naming the file when it is not
+// an entry of ours at all); the rest of the file and the next write work as before.
+TEST(SaveFile, WellFormedFilesWithEntriesOfTheWrongShapeReadThoseAbsent) {
+  struct Case {
+    const char* entry;  // JSON of the entry "h"
+    const char* read;   // the type it is read as
+  };
+  const Case cases[] = {
+      {R"({"t": 5, "v": "x"})", "string"},
+      {R"({"t": ["string"], "v": "x"})", "string"},
+      {R"({"t": null})", "string"},
+      {R"("just text")", "string"},
+      {R"([1, 2])", "string"},
+      {R"({"t": "string"})", "string"},
+      {R"({"t": "string", "e": 5})", "string"},
+      {R"({"t": "string", "v": {"a": 1}})", "string"},
+      {R"({"t": "int", "v": 1.5})", "int"},
+      {R"({"t": "int", "v": 18446744073709551615})", "int"},
+      {R"({"t": "float", "v": 1e300})", "float"},
+      {R"({"t": "bool", "v": "yes"})", "bool"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TempDir dir;
+    const std::string body = std::string(R"({"h": )") + c.entry + R"(, "m": {"t": "int", "v": 1}})";
+    std::ofstream(dir.Path() + "/tmp", std::ios::binary)
+        << "LARKSAVE1\n"
+        << plat::savefile::crypto::Sha256Hex(body) << "\n"
+        << body;
+    Store s(dir.Path());
+    std::vector<std::string> errors;
+    auto old = plat::log::SetSink([&](plat::log::Level l, std::string_view m) {
+      if (l == plat::log::Level::Error) errors.emplace_back(m);
+    });
+    const std::string t = c.read;
+    bool present = t == "string"  ? s.GetString("tmp?tag=h").has_value()
+                   : t == "int"   ? s.GetInt("tmp?tag=h").has_value()
+                   : t == "float" ? s.GetFloat("tmp?tag=h").has_value()
+                                  : s.GetBool("tmp?tag=h").has_value();
+    plat::log::SetSink(old);
+    EXPECT_FALSE(present);
+    for (const auto& e : errors) EXPECT_NE(e.find(dir.Path() + "/tmp"), std::string::npos) << e;
+    EXPECT_EQ(s.GetInt("tmp?tag=m"), 1);
+    ASSERT_TRUE(s.SetString("tmp?tag=h", "token").ok());
+    EXPECT_EQ(s.GetString("tmp?tag=h"), "token");
+    EXPECT_EQ(s.GetInt("tmp?tag=m"), 1);
   }
 }
 

@@ -103,7 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing_nested", R"({"children": [{"template": "Prefabs/None"}]})",
                 "template 'Prefabs/None' not found"},
         BadCase{"self_include", R"({"children": [{"template": "Prefabs/Bad"}]})",
-                "nest too deeply"}),
+                "nest too deeply"},
+        // Valid JSON of the wrong shape, as a downloaded bundle may hold.
+        BadCase{"number_beyond_double", "[1e999]", "not valid JSON (number overflow"},
+        BadCase{"child_name_not_text", R"({"children": [{"name": 5}]})",
+                "root/children[0]: 'name' must be text"},
+        BadCase{"animator_duration_not_number",
+                R"({"components": [{"type": "Animator", "states": {"Open": {"duration": "1s"}}}]})",
+                "state 'Open': 'duration' must be a number"},
+        BadCase{"animator_prop_not_text",
+                R"({"components": [{"type": "Animator", "states": {"Open": {"tracks": [
+                    {"path": "", "prop": 1, "keys": [[0, 1]]}]}}}]})",
+                "a track's 'prop' must be text"},
+        BadCase{"animator_track_not_object",
+                R"({"components": [{"type": "Animator", "states": {"Open": {"tracks": [7]}}}]})",
+                "a track must be an object"},
+        BadCase{"animator_tracks_not_list",
+                R"({"components": [{"type": "Animator", "states": {"Open": {"tracks": {}}}}]})",
+                "'tracks' must be a list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

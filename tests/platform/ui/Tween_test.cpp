@@ -99,5 +99,53 @@ TEST_F(TweenFixture, AnimatorStatesCompleteOnceAndLoopsNever) {
   EXPECT_GT(a.NormalizedTime(), 7.f);
 }
 
+// The frame loop ticks the animators it was told about as views come and go: only those on
+// shown nodes, again once shown anew, and never one whose node is gone (the sanitizers would
+// catch a tick on a freed animator).
+TEST_F(TweenFixture, AnimatorsTickWhileTheirNodeIsShownInTheWorld) {
+  Node& root = world.CreateRoot("root");
+  Node& panel = root.CreateChild("panel");
+  auto make = [](Node& n) -> Animator& {
+    auto& a = n.Add<Animator>();
+    AnimState spin;
+    spin.duration = 10;
+    a.states["Spin"] = spin;
+    a.Play("Spin");
+    return a;
+  };
+  Animator& shown = make(panel.CreateChild("shown"));
+  Node& later = panel.CreateChild("later");
+  later.SetActive(false);
+  Animator& hidden = make(later);
+  engine.StepFrames(60);
+  EXPECT_NEAR(shown.NormalizedTime(), 0.1, 0.01);
+  EXPECT_FLOAT_EQ(hidden.NormalizedTime(), 0);
+
+  later.SetActive(true);
+  panel.SetActive(false);
+  engine.StepFrames(60);
+  EXPECT_NEAR(shown.NormalizedTime(), 0.1, 0.01) << "the hidden panel's animator waits";
+  EXPECT_FLOAT_EQ(hidden.NormalizedTime(), 0);
+  panel.SetActive(true);
+  engine.StepFrames(60);
+  EXPECT_NEAR(shown.NormalizedTime(), 0.2, 0.01);
+  EXPECT_NEAR(hidden.NormalizedTime(), 0.1, 0.01);
+
+  // Taken out of the world and put back elsewhere, then destroyed.
+  std::unique_ptr<Node> away = later.Detach();
+  engine.StepFrames(60);
+  EXPECT_NEAR(hidden.NormalizedTime(), 0.1, 0.01);
+  Node& back = root.AddChild(std::move(away));
+  engine.StepFrames(60);
+  EXPECT_NEAR(hidden.NormalizedTime(), 0.2, 0.01);
+  Node::Destroy(&back);
+  Node::Destroy(&panel);
+  engine.StepFrames(60);
+  Node& fresh = root.CreateChild("fresh");
+  Animator& again = make(fresh);
+  engine.StepFrames(60);
+  EXPECT_NEAR(again.NormalizedTime(), 0.1, 0.02);
+}
+
 }  // namespace
 }  // namespace Lark::test

@@ -10,6 +10,13 @@ using namespace plat::vn;
 namespace Lark::test {
 namespace {
 
+// Every problem, for a failure message that holds whatever there was (also nothing).
+std::string AllProblems(const std::vector<Diagnostic>& problems) {
+  std::string out = std::to_string(problems.size()) + " problem(s)";
+  for (const auto& p : problems) out += "\n  " + p.ToString();
+  return out;
+}
+
 struct BadSheet {
   const char* what;
   const char* sheet;
@@ -25,7 +32,7 @@ TEST_P(BadSheetTest, FailsWithSheetRowAndColumn) {
   set.scenario_sheets.push_back({"1_c1", Tsv(c.sheet)});
   set.param_sheets.push_back({"Param", Tsv(kTestParams)});
   LoadOutput out = LoadScenario(set, {});
-  ASSERT_EQ(out.problems.size(), 1u) << out.problems[0].ToString();
+  ASSERT_EQ(out.problems.size(), 1u) << AllProblems(out.problems);
   const Diagnostic& d = out.problems[0];
   EXPECT_EQ(d.sheet, "1_c1");
   EXPECT_EQ(d.row, c.row) << d.ToString();
@@ -69,7 +76,7 @@ TEST(ScenarioLoad, QuotedCellsSpanLinesAndRowsKeepTheirSpreadsheetNumbers) {
                 "Command|Text\r\n*a\r\n|\"一行目\n\"\"二行目\"\"\"\r\nWait|\r\n")});
   set.param_sheets.push_back({"Param", Tsv(kTestParams)});
   LoadOutput out = LoadScenario(set, {});
-  ASSERT_EQ(out.problems.size(), 1u);
+  ASSERT_EQ(out.problems.size(), 1u) << AllProblems(out.problems);
   EXPECT_EQ(out.problems[0].row, 5) << out.problems[0].ToString();
 }
 

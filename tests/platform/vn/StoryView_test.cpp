@@ -150,7 +150,7 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
                 "tap tapArea\n"
                 "wait 1\n"),
             0);
-  EXPECT_EQ(game, std::vector<std::string>{"name popup"});
+  EXPECT_EQ(game, (std::vector<std::string>{"title card", "name popup"}));
   ASSERT_EQ(Run("tap tapArea\nwait 1\nexpect-text message その前に\n"), 0) << "held by the popup";
   ASSERT_TRUE(vn->TrySetParameter("player_last_name", Value::Text("星野")).value());
   name_confirmed = true;
@@ -179,14 +179,14 @@ TEST_F(StoryViewTest, ProloguePlaysThroughTheViews) {
   EXPECT_TRUE(view->CharacterNode("ren"));
   EXPECT_TRUE(view->CharacterNode("sho"));
   ASSERT_TRUE(headless->RunUntil(60, [&] { return vn->IsEndScenario(); }));
-  EXPECT_EQ(game,
-            (std::vector<std::string>{
-                "name popup", "confirm 少し考えさせてください", "motion ren All Surprise on screen",
-                "motion ren Eye 3 on screen", "motion ren Sweat 1 on screen",
-                "motion ren Mouth 5 on screen", "motion ren Sweat 0 on screen",
-                "motion ren All Nod on screen", "motion ren Eye 2 on screen",
-                "motion sho Eye 5 on screen", "motion sho Mouth 4 on screen",
-                "motion ren All Shake on screen", "SelectChara", "end"}));
+  EXPECT_EQ(game, (std::vector<std::string>{
+                      "title card", "name popup", "confirm 少し考えさせてください",
+                      "motion ren All Surprise on screen", "motion ren Eye 3 on screen",
+                      "motion ren Sweat 1 on screen", "motion ren Mouth 5 on screen",
+                      "motion ren Sweat 0 on screen", "motion ren All Nod on screen",
+                      "motion ren Eye 2 on screen", "motion sho Eye 5 on screen",
+                      "motion sho Mouth 4 on screen", "motion ren All Shake on screen",
+                      "SelectChara", "end"}));
   headless->Frames(30);
   EXPECT_FALSE(view->CharacterNode("ren")) << "faded out and gone";
   EXPECT_EQ(sound.voices.front(), "larkStory/Sound/Voice/mother_0001");

@@ -73,8 +73,7 @@ TEST(MasterPacker, AReleaseReplacesOnlyTheTablesItNames) {
 
   fs::create_directories(tmp / "bad");
   std::ofstream(tmp / "bad/no_such_table.json") << R"({"columns": [["id", "INTEGER"]]})";
-  auto r =
-      PackMasterFolder(src + "/master", (tmp / "bad_out").string(), kKey, {(tmp / "bad").string()});
+  auto r = PackMasterFolder(src + "/master", tmp / "bad_out", kKey, {tmp / "bad"});
   EXPECT_FALSE(r);
 }
 
