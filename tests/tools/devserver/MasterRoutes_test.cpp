@@ -34,6 +34,11 @@ struct MasterServer : ::testing::Test {
     EXPECT_TRUE(port);
     client = std::make_unique<httplib::Client>("127.0.0.1", *port);
   }
+  // The answer's status, or -1 when none came.
+  int Status(const std::string& path) {
+    auto r = client->Get(path);
+    return r ? r->status : -1;
+  }
   Lark::test::TempDir dir, state;
   std::filesystem::path content = std::filesystem::path(dir.Path()) / "content";
   std::unique_ptr<DevServer> server;
@@ -102,16 +107,12 @@ TEST_F(MasterServer, AFolderFaultCoversItsPathsAndAnExactOneWins) {
     ASSERT_TRUE(parsed) << f;
     server->faults().Set(parsed->first, parsed->second);
   }
-  auto v = client->Get("/master/prd/version.json.encrypted.zip");
-  ASSERT_TRUE(v);
-  EXPECT_EQ(v->status, 500);
+  EXPECT_EQ(Status("/master/prd/version.json.encrypted.zip"), 500);
   auto g = client->Get("/master/prd/game.json.encrypted.zip");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->status, 200);
   EXPECT_EQ(g->body, "GAME");
-  auto t = client->Get("/api/ast");
-  ASSERT_TRUE(t);
-  EXPECT_EQ(t->status, 200) << "outside the folder";
+  EXPECT_EQ(Status("/api/ast"), 200) << "outside the folder";
   EXPECT_FALSE(ParseFault("/x=slow:0"));
 }
 
