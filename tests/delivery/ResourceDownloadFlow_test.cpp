@@ -15,9 +15,12 @@
 #include "delivery/agent/RuntimeUtil.h"
 #include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
+#include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryStarter.h"
 #include "support/StartupFixture.h"
 #include "support/TempDir.h"
 #include "tools/pack/BundlePacker.h"
@@ -186,6 +189,40 @@ TEST_F(DownloadFlowTest, TheDiffComparesWholeEntries) {
   EXPECT_EQ(f_.Requests(b), 2);
   EXPECT_EQ(f_.Requests(a), 1);
   ExpectStoredAsListed();
+}
+
+// The player reading the prologue sees no popup: a failed download tries again quietly from
+// where it stopped, and one that keeps failing lets the prologue go (the version unrecorded,
+// so the next start at the title downloads the rest).
+TEST_F(DownloadFlowTest, ThePrologueRetriesQuietlyThenLetsGo) {
+  for (const bool recovers : {true, false}) {
+    SCOPED_TRACE(recovers ? "the server recovers" : "the server stays broken");
+    fs::remove_all(f_.DataDir());
+    f_.ClearFaults();
+    const int asked_before = f_.Requests(kVersionRoot + "texts/b__ktd");
+    StartAs(TutorialPhase::None);
+    ASSERT_TRUE(PopupShows("追加データ"));
+    f_.SetFault(kVersionRoot + "texts/b__ktd", {.status = 503});
+    ASSERT_TRUE(f_.Press("yesButton"));
+    ASSERT_TRUE(f_.Pump([&] { return f_.World().Scenes().Current() == "Story"; }));
+    ASSERT_TRUE(f_.Pump([&] { return f_.Requests(kVersionRoot + "texts/b__ktd") > asked_before; }));
+    auto* story = f_.Find("Story");
+    auto* starter = story ? story->Get<StoryStarter>() : nullptr;
+    ASSERT_NE(starter, nullptr);
+    if (recovers) {
+      f_.ClearFaults();
+      ASSERT_TRUE(f_.Pump([&] { return Recorded() == "1.0.0"; }, 30));
+      ExpectStoredAsListed();
+    } else {
+      // The first try and three retries, then nothing more.
+      ASSERT_TRUE(f_.Pump([&] { return !starter->CanShowLoading; }, 40));
+      f_.GetEngine().StepFrames(30);
+      EXPECT_EQ(f_.Requests(kVersionRoot + "texts/b__ktd") - asked_before, 4);
+      EXPECT_EQ(Recorded(), "0");
+    }
+    EXPECT_FALSE(starter->CanShowLoading) << "the prologue does not wait for ever";
+    EXPECT_EQ(f_.TopPopupText(), "") << "no popup while the story plays";
+  }
 }
 
 // Without both manifests in place the version is not recorded: the next start downloads again
