@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DevSettings.h"
 #include "app/GameSetup.h"
 #include "frontend/headless/Headless.h"
 #include "frontend/sdl/MixerDevice.h"
@@ -253,6 +254,12 @@ int main(int argc, char** argv) {
                                .open_scene = opt.open_scene,
                                .skip_tutorial = opt.skip_tutorial,
                                .skip_download = opt.no_download});
+    if (opt.watch) {
+      // The story lints a saved set as the writers' story desk does before reloading it.
+      Lark::DevSettings::Get().check_sheets = [&world, folders](const std::string& dir) {
+        return Lark::vndemo::CheckSheets(dir, folders, world.Measurer());
+      };
+    }
     if (!Lark::LoadLaunchScene(engine)) return 1;
   }
 

@@ -1,6 +1,7 @@
 #include "story/StoryStarter.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/CommonLoading.h"
 #include "app/KTGameManager.h"
@@ -24,6 +25,7 @@
 #include "story/CustomCommandManager.h"
 #include "story/StoryCustomUI.h"
 #include "story/StoryReadState.h"
+#include "story/StorySheetWatch.h"
 #include "story/StorySound.h"
 
 namespace Lark {
@@ -37,6 +39,8 @@ struct StarterState {
   int chapter_id = 0;
   int scene_id = 0;
   StoryStarter::PrologueDownload prologue_download;
+  // After a writer's saved sheet reloaded the scene: the label to read again from its start.
+  std::string replay_label;
 };
 
 StarterState& State() {
@@ -163,6 +167,21 @@ void StoryStarter::Start() {
   StartRoutine(Play());
 }
 
+void StoryStarter::Update() {
+  if (!watch_ || finished_ || aborted_) return;
+  if (auto* engine = GetEngine(); engine && watch_->Poll(engine->UnscaledDeltaTime(), GetNode())) {
+    ReloadSheets();
+  }
+}
+
+void StoryStarter::ReloadSheets() {
+  finished_ = true;
+  if (engine_ && !engine_->CurrentLabel().empty()) State().replay_label = engine_->CurrentLabel();
+  plat::log::Info("story: a sheet was saved; reading '" + State().replay_label + "' again");
+  if (read_state_) read_state_->Save();
+  KTSceneLoader::Load(SceneName(SceneDef::Story));
+}
+
 void StoryStarter::OnApplicationPause(bool paused) {
   if (paused && read_state_) read_state_->Save();
 }
@@ -179,14 +198,22 @@ bool StoryStarter::PrepareEngine() {
   _view->Attach(*engine_);
   StoryCharacters::Install(*_view);
   auto& h = engine_->GetHooks();
-  h.load = [](const std::string& path, plat::res::AssetType type) {
+  watch_ = StorySheetWatch::ForDevelopers();
+  h.load = [this](const std::string& path, plat::res::AssetType type) {
+    // A watched folder's sheets come from the writer's desk, never from the built copy.
+    if (watch_ && StorySheetWatch::IsSheet(path)) return watch_->Read(path, type);
     return KTResourceCommon::Load(path, type, AssetLoadType::DL);
   };
   h.on_scenario_end = [this](plat::vn::ScenarioEngine&) { OnScenarioEnd(); };
   CustomCommandManager::Attach(*engine_);
   engine_->SetReadStore(read_state_.get());
+  if (watch_) (void)watch_->Check(GetNode());
   if (auto r = engine_->Load(ScenarioIndex); !r) {
     plat::log::Error("story: the scenario set did not load: " + r.error());
+    if (watch_) {
+      StorySheetWatch::ShowReport(
+          GetNode(), "Not loaded (save the sheet again once it is fixed):\n" + r.error());
+    }
     return false;
   }
   return true;
@@ -204,12 +231,16 @@ plat::Routine StoryStarter::Play() {
     CanShowLoading = false;
   }
   // 2.-4.
-  const std::string label = s.selected_chapter.empty() ? DefaultChapter : s.selected_chapter;
+  std::string label = s.selected_chapter.empty() ? DefaultChapter : s.selected_chapter;
   ShowStoryAdverts();
-  if (!PrepareEngine()) {
-    Abort("the scenario set did not load");
+  const bool prepared = PrepareEngine();
+  const std::string replay = std::exchange(s.replay_label, {});
+  if (!prepared) {
+    // At the writer's desk the story waits for the fix instead.
+    if (!watch_) Abort("the scenario set did not load");
     co_return;
   }
+  if (!replay.empty() && engine_->HasLabel(replay)) label = replay;
   if (auto r = engine_->JumpToLabel(label); !r) {
     Abort(r.error());
     co_return;

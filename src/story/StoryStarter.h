@@ -23,6 +23,7 @@ namespace Lark {
 
 class StoryCustomUI;
 class StoryReadState;
+class StorySheetWatch;
 class StorySound;
 struct ChipConsumption;
 
@@ -69,6 +70,8 @@ class StoryStarter final : public plat::ui::Behaviour {
   const char* TypeName() const override { return kTypeName; }
   void Bind(plat::ui::Fields& f) override;
   void Start() override;
+  // With a writer's folder watched: a saved sheet reloads the scene.
+  void Update() override;
   void OnApplicationPause(bool paused) override;
 
   // True while a download started by the prologue still runs.
@@ -92,12 +95,15 @@ class StoryStarter final : public plat::ui::Behaviour {
   // The scene cannot be played: the error popup, then back without writing progress.
   void Abort(const std::string& why);
   void LeaveStory();
+  // The writer saved a clean set: the story scene again, from the start of the label read now.
+  void ReloadSheets();
 
   plat::vn::StoryView* _view = nullptr;
   StoryCustomUI* _customUI = nullptr;
   std::unique_ptr<StorySound> sound_;
   std::unique_ptr<StoryReadState> read_state_;
   std::unique_ptr<plat::vn::ScenarioEngine> engine_;
+  std::unique_ptr<StorySheetWatch> watch_;
   bool aborted_ = false;
   bool finished_ = false;
 };

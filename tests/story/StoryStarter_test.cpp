@@ -72,6 +72,14 @@ TEST_F(StoryStarterTest, ASceneFromSetChapterToTheOutgameKeepsItsPointsInTheData
   // Scene 2 offers scene 3: no thanks.
   ASSERT_NE(Offer(), nullptr);
   ASSERT_TRUE(Press("noButton"));
+  // The end is marked on the last page before the scene changes.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto* mark = FindAny("endMark");
+        return mark && mark->ActiveInHierarchy();
+      },
+      2));
+  EXPECT_EQ(Scene(), "Story");
   ASSERT_TRUE(RunUntil([&] { return Returned(); }));
   EXPECT_EQ(Scene(), "Outgame");
   EXPECT_EQ(Story().AddedNeetPoint, 2);

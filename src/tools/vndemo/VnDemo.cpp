@@ -16,9 +16,9 @@
 #include "platform/ui/World.h"
 #include "platform/vn/Scenario.h"
 #include "platform/vn/ScenarioEngine.h"
-#include "platform/vn/SheetWatcher.h"
 #include "platform/vn/StoryView.h"
 #include "story/CustomCommandManager.h"
+#include "story/StorySheetWatch.h"
 #include "tools/vnlint/GameCommands.h"
 #include "tools/vnlint/Lint.h"
 #include "tools/vnlint/Motions.h"
@@ -30,8 +30,6 @@ namespace {
 using plat::ui::Node;
 
 constexpr const char* kScene = "VnDemo";
-// How often the writer's folder is looked at, in real seconds.
-constexpr double kWatchInterval = 0.4;
 // Findings listed in the window; the rest are counted.
 constexpr size_t kListed = 12;
 
@@ -123,7 +121,7 @@ std::unique_ptr<plat::vn::Command> StandIn(plat::vn::RowReader& row) {
 struct Desk {
   Options options;
   std::string replay;  // the label to play when the scene is built
-  std::unique_ptr<plat::vn::SheetWatcher> watcher;
+  std::unique_ptr<StorySheetWatch> watcher;
 };
 
 // Owns the scenario engine for as long as the scene lives.
@@ -157,9 +155,14 @@ class Director final : public plat::ui::Behaviour {
     engine_->SetMessageSpeed(0.5f);
     if (desk_->options.watch) {
       if (!desk_->watcher) {
-        desk_->watcher = std::make_unique<plat::vn::SheetWatcher>(desk_->options.scenario_dir);
+        Options& o = desk_->options;
+        plat::ui::TextMeasurer* measurer = GetNode().GetWorld()->Measurer();
+        desk_->watcher = std::make_unique<StorySheetWatch>(
+            o.scenario_dir, [dirs = o.resource_dirs, measurer](const std::string& folder) {
+              return CheckSheets(folder, dirs, measurer);
+            });
       }
-      if (!LintedClean()) return;
+      if (!desk_->watcher->Check(GetNode())) return;
     }
     if (engine_->Load("scenario/index.tsv")) {
       // The label being read when the writer saved, unless the save removed it.
@@ -172,78 +175,15 @@ class Director final : public plat::ui::Behaviour {
     if (!engine_) return;
     if (!engine_->CurrentLabel().empty()) desk_->replay = engine_->CurrentLabel();
     if (Node* end = GetNode().Find("storyEnd")) end->SetActive(engine_->IsEndScenario());
-    if (!desk_->watcher) return;
-    since_look_ += GetEngine()->UnscaledDeltaTime();
-    if (since_look_ < kWatchInterval) return;
-    since_look_ = 0;
-    // An editor may save in steps: reload once the folder has stayed still for a look.
-    if (desk_->watcher->Changed()) {
-      changed_ = true;
-      return;
+    if (desk_->watcher && desk_->watcher->Poll(GetEngine()->UnscaledDeltaTime(), GetNode())) {
+      GetNode().GetWorld()->Scenes().Load(kScene);
     }
-    if (!changed_) return;
-    changed_ = false;
-    if (!LintedClean()) return;
-    GetNode().GetWorld()->Scenes().Load(kScene);
   }
 
  private:
-  // Lints the writer's set; shows the findings in the window. False when it has problems.
-  bool LintedClean() {
-    pack::LintOptions o;
-    o.scenario_dir = desk_->options.scenario_dir;
-    o.resource_dirs = desk_->options.resource_dirs;
-    o.measurer = GetNode().GetWorld() ? GetNode().GetWorld()->Measurer() : nullptr;
-    pack::LintReport report = pack::LintScenarioSet(o);
-    ShowFindings(report);
-    return report.problems.empty();
-  }
-
-  void ShowFindings(const pack::LintReport& report) {
-    Node* panel = GetNode().Find("lintReport");
-    if (report.problems.empty() && report.warnings.empty()) {
-      if (panel) panel->SetActive(false);
-      return;
-    }
-    if (!panel) {
-      panel = &GetNode().CreateChild("lintReport");
-      auto& t = panel->Transform();
-      t.anchor_min = {0, 0};
-      t.anchor_max = {1, 0};
-      t.pivot = {0.5f, 0};
-      t.position = {0, 110};
-      t.size = {-40, 600};
-      panel->Add<plat::ui::Image>().color = plat::ui::Color::Rgba(40, 10, 16, 230);
-      Node& text = panel->CreateChild("lintText");
-      text.Transform().anchor_min = {0, 0};
-      text.Transform().anchor_max = {1, 1};
-      text.Transform().size = {-32, -32};
-      auto& label = text.Add<plat::ui::Text>();
-      label.font_size = 20;
-      label.line_spacing = 1.25f;
-    }
-    panel->SetActive(true);
-    panel->SetAsLastSibling();
-    std::string text =
-        report.problems.empty()
-            ? "Reloaded with " + std::to_string(report.warnings.size()) + " warnings:\n"
-            : "Not reloaded: " + std::to_string(report.problems.size()) +
-                  " problems (save the sheet again once they are fixed)\n";
-    size_t listed = 0;
-    for (const auto* list : {&report.problems, &report.warnings}) {
-      for (const auto& d : *list) {
-        if (listed++ < kListed) text += "\n" + d.ToString();
-      }
-    }
-    if (listed > kListed) text += "\n… and " + std::to_string(listed - kListed) + " more";
-    panel->Find("lintText")->Get<plat::ui::Text>()->text = text;
-  }
-
   std::shared_ptr<Desk> desk_;
   plat::vn::SilentSound sound_;
   std::unique_ptr<plat::vn::ScenarioEngine> engine_;
-  double since_look_ = 0;
-  bool changed_ = false;
 };
 
 }  // namespace
@@ -276,6 +216,31 @@ void Register(plat::ui::World& world, Options options) {
     root->AddComponent(std::make_unique<Director>(desk));
     return root;
   });
+}
+
+DevSettings::SheetCheck CheckSheets(const std::string& scenario_dir,
+                                    const std::vector<std::string>& resource_dirs,
+                                    plat::ui::TextMeasurer* measurer) {
+  pack::LintOptions o;
+  o.scenario_dir = scenario_dir;
+  o.resource_dirs = resource_dirs;
+  o.measurer = measurer;
+  pack::LintReport report = pack::LintScenarioSet(o);
+  DevSettings::SheetCheck out;
+  out.clean = report.problems.empty();
+  if (report.problems.empty() && report.warnings.empty()) return out;
+  out.report = out.clean
+                   ? "Reloaded with " + std::to_string(report.warnings.size()) + " warnings:\n"
+                   : "Not reloaded: " + std::to_string(report.problems.size()) +
+                         " problems (save the sheet again once they are fixed)\n";
+  size_t listed = 0;
+  for (const auto* list : {&report.problems, &report.warnings}) {
+    for (const auto& d : *list) {
+      if (listed++ < kListed) out.report += "\n" + d.ToString();
+    }
+  }
+  if (listed > kListed) out.report += "\n… and " + std::to_string(listed - kListed) + " more";
+  return out;
 }
 
 plat::Result<std::vector<std::string>> Labels(const std::string& scenario_dir) {

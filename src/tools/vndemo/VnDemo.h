@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/DevSettings.h"
 #include "platform/core/Result.h"
 #include "platform/ui/Forward.h"
+
+namespace plat::ui {
+class TextMeasurer;
+}
 
 namespace Lark::vndemo {
 
@@ -25,6 +30,12 @@ struct Options {
 
 // Registers the scene "VnDemo". At the end of the scenario the node "storyEnd" shows.
 void Register(plat::ui::World& world, Options options);
+
+// Lints a writer's set for a reload: clean when it has no problems, with the findings for the
+// window (empty when there are none).
+DevSettings::SheetCheck CheckSheets(const std::string& scenario_dir,
+                                    const std::vector<std::string>& resource_dirs,
+                                    plat::ui::TextMeasurer* measurer);
 
 // The labels of the scenario set in `scenario_dir`, in the order its sheets give them; fails
 // when the set does not load.

@@ -75,6 +75,8 @@ TEST_F(LintTest, TheSampleSetPasses) {
   o.scenario_dir = std::string(LARK_TEST_SOURCE_DIR) + "/content/scenario";
   auto report = Lark::pack::LintScenarioSet(o);
   for (const auto& p : report.problems) ADD_FAILURE() << p.ToString();
+  // Warnings too: a voice shared by two lines plays the wrong line in one of them.
+  for (const auto& w : report.warnings) ADD_FAILURE() << w.ToString();
   EXPECT_EQ(report.sheets, 56u);
   EXPECT_GE(report.labels, Lark::pack::RequiredLabels().size());
   // What the art pipeline has to make for the sample.
