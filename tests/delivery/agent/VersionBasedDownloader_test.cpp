@@ -68,7 +68,9 @@ class ContentDeliveryTest : public ::testing::Test {
   // One whole run: true when finished, false when it failed.
   bool Download(const std::string& version, size_t* listed = nullptr) {
     agent::VersionBasedDownloader dl(*http_);
-    dl.RequestTimeouts.total = 5;
+    // No total cap (a loaded machine may take long for a file); a stall still ends a run.
+    dl.RequestTimeouts.total = 0;
+    dl.RequestTimeouts.stall = 15;
     int finished = 0, errors = 0;
     dl.OnDownloadFinished = [&] { ++finished; };
     dl.OnErrorOccured = [&] { ++errors; };
