@@ -27,6 +27,7 @@
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
 #include "outgame/info/PopupTerms.h"
+#include "outgame/notification/PushService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -226,6 +227,7 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
   plat::ui::NodeRef self = GetNode().Ref();
   KM::I().StartInit([this, self, onInitialized] {
     if (!self) return;  // the title went away meanwhile (a reboot)
+    PushService::DeleteLocalPush();
     const auto& v = KD::M().VersionEntity;
     if (v && !KTUtil::IsUnlockTargetAppVer(v->MinVersionAndroid)) {
       CommonLoading::HideAny();

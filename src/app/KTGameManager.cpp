@@ -1,11 +1,13 @@
 #include "app/KTGameManager.h"
 
 #include <cmath>
+#include <random>
 
 #include "app/CharaAssets.h"
 #include "app/CommonLoading.h"
 #include "app/CommonService.h"
 #include "app/KTTimeUtil.h"
+#include "app/SceneLoader.h"
 #include "common/EventName.h"
 #include "common/GlobalWord.h"
 #include "common/KTAppVersion.h"
@@ -18,7 +20,12 @@
 #include "game/StoryDefs.h"
 #include "migration/DataMigrationManager.h"
 #include "migration/DataMigrationPresenter.h"
+#include "outgame/ads/AdService.h"
+#include "outgame/audio/KTAudioManager.h"
+#include "outgame/help/HelpService.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
+#include "outgame/notification/PushService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
@@ -43,8 +50,40 @@ CommonSPopup* OneButtonPopup(const std::string& title, const std::string& text,
 struct KTGameManager::Services {
   std::unique_ptr<CommonService> common;
   GameRules rules;
+  std::unique_ptr<PushService> push;
+  std::unique_ptr<AdService> ad;
   std::unique_ptr<EventBannerService> event_banner;
+  std::unique_ptr<AnnounceService> announce;
+  std::unique_ptr<HelpService> help;
 };
+
+namespace {
+
+// The advertising service's view of the rest of the game.
+AdService::Outside AdOutside() {
+  AdService::Outside o;
+  o.where = [] {
+    std::string where = SceneName(LarkSceneLoader::CurrentScene());
+    where += "/";
+    where += ScreenName(OutgameScreenHolder::CurrentScreen());
+    return where;
+  };
+  o.set_volumes = [](float bgm, float se, float voice) {
+    auto* am = KAM::I();
+    if (!am) return;
+    am->SetBGMVolume(bgm);
+    am->SetSEVolume(se);
+    am->SetVoiceVolume(voice);
+  };
+  o.delay_master_check = [](int64_t seconds) {
+    KM::I().ResetNextMasterVersionCheckInterval(seconds);
+  };
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  o.draw = [engine] { return std::uniform_int_distribution<int>(1, 99)(*engine); };
+  return o;
+}
+
+}  // namespace
 
 bool& KTGameManager::IsReboot() {
   struct Flag {
@@ -109,8 +148,8 @@ bool KTGameManager::Init() {
   RefreshAppVersion();
   if (!CachePlayerData() || !CacheMasterData()) return false;
   RepairPlayerData();
-  // The services in their order: common, then the game rules (chara, player, story progress,
-  // tutorial).
+  // The services: common, the game rules (chara, player, story progress, tutorial), push,
+  // adverts and event banners. The announcement and help services come with their screens.
   GameContext ctx;
   ctx.param = [this](std::string_view k, float d) { return GetParam(std::string(k), d); };
   ctx.now = [] { return KTTimeUtil::GetNow(); };
@@ -118,15 +157,29 @@ bool KTGameManager::Init() {
     SendEvent(e, k, v);
   };
   Service::Clear();
-  services_ = std::make_unique<Services>(Services{
-      std::make_unique<CommonService>(ctx.param, ctx.now),
-      GameRules::Create(ctx, GameCharaAssets()), std::make_unique<EventBannerService>(ctx.now)});
+  // The previous start-up's adverts let go of their networks before the new ones listen.
+  services_.reset();
+  auto rules = GameRules::Create(ctx, GameCharaAssets());
+  auto push = std::make_unique<PushService>(ctx, *rules.player, *rules.tutorial);
+  auto ad = std::make_unique<AdService>(ctx, *rules.player, *rules.story_progress, *rules.tutorial,
+                                        AdOutside());
+  services_ = std::make_unique<Services>(
+      Services{std::make_unique<CommonService>(ctx.param, ctx.now), std::move(rules),
+               std::move(push), std::move(ad), std::make_unique<EventBannerService>(ctx.now),
+               std::make_unique<AnnounceService>(ctx.now), std::make_unique<HelpService>()});
   ServiceTable table;
   table.common = services_->common.get();
   services_->rules.FillTable(table);
+  table.push = services_->push.get();
+  table.ad = services_->ad.get();
   table.event_banner = services_->event_banner.get();
+  table.announce = services_->announce.get();
+  table.help = services_->help.get();
   Service::Install(table);
   services_->rules.AtStartUp();
+  // Also after a reboot: the new service's slots are empty, and a video that never loads
+  // leaves the video button failing every tap.
+  services_->ad->LoadAdOnBoot();
   HasMasterCashe = true;
   IsReboot() = false;
   if (auto* e = plat::Engine::Current()) e->SetTimeScale(TimeScale);

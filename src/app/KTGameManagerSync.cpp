@@ -8,14 +8,18 @@
 #include "app/KTTimeUtil.h"
 #include "app/SceneLoader.h"
 #include "common/KTUtil.h"
+#include "common/Service.h"
 #include "data/KTDataManager.h"
+#include "outgame/ads/AdService.h"
+#include "outgame/notification/PushService.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/core/Engine.h"
-#include "platform/os/Device.h"
 
 namespace Lark {
 
 void KTGameManager::Reboot() {
+  // Nothing of this start-up's adverts may answer into the next one (a reward paid twice).
+  if (auto* ad = Service::Ad()) ad->DisposeAll();
   IsReboot() = true;
   Initialized = false;
   HasMasterCashe = false;
@@ -123,10 +127,12 @@ plat::Routine KTGameManager::SyncVersionMaster() {
 
 void KTGameManager::OnApplicationPause(bool paused) {
   if (!Initialized) return;
-  if (auto* dev = plat::os::Current()) dev->CancelAllNotifications();
+  if (auto* ad = Service::Ad()) ad->OnAppPause(paused);
+  PushService::DeleteLocalPush();
   if (!KD::I().PlayerDAO) return;
   if (paused) {
     (void)KD::M().SavePlayerData();  // logged; the next save writes it again
+    if (auto* push = Service::Push()) push->SetLocalPush();
     KTTimeUtil::MarkDiffTimeStale();
   } else {
     routines_->Start(ResumeLater());

@@ -112,6 +112,8 @@ bool StoryProgressService::CanShowStill(int charaId, Ending root) const {
 int StoryProgressService::GetAllOpenEDCount() const {
   int count = 0;
   for (const auto& s : KD::M().PlayerStoryStateList.Value()) {
+    // A logically deleted record no longer counts, as in GetClearState and CanShowStill.
+    if (s.LogicallyDeleted()) continue;
     count += (s.CanShowNeetEDFromHome ? 1 : 0) + (s.CanShowStarEDFromHome ? 1 : 0);
   }
   return count;

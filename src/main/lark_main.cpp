@@ -14,6 +14,7 @@
 #include "frontend/sdl/MixerDevice.h"
 #include "frontend/sdl/Window.h"
 #include "lark/BuildSettings.h"
+#include "platform/ads/Networks.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingDevice.h"
 #include "platform/core/Engine.h"
@@ -49,6 +50,7 @@ struct Options {
   std::string open_scene;    // a scene the game opens after the title
   bool no_download = false;  // the title does not download the released content
   bool skip_tutorial = false;
+  std::string ads = "placeholder";  // placeholder, none, or a scripted file
   plat::log::Level log_level = plat::log::Level::Info;
 };
 
@@ -98,6 +100,10 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                }
                return std::string("one of debug, info, warn, error expected");
              });
+  cli.Value("--ads", "MODE",
+            "adverts: placeholder (drawn, the default), none, or a file of \"SLOT OUTCOME\" "
+            "lines (first.video no-fill, second.interstitial fail-on-show, ...)",
+            o.ads);
   cli.Value("--resources", "DIR", "hand-made resources (default content/resources)", o.resources);
   cli.Value("--package-dir", "DIR", "the installed package's files (default: the build's)",
             o.package_dir);
@@ -246,6 +252,12 @@ int main(int argc, char** argv) {
     Lark::vndemo::Register(world, {scenario_dir, opt.story, opt.watch, folders});
     if (!world.Scenes().LoadNow(opt.story.empty() ? opt.demo_scene : "VnDemo")) return 1;
   } else {
+    auto ads = plat::ads::BackendFor(engine, opt.ads);
+    if (!ads) {
+      std::cerr << "lark: --ads: " << ads.error() << "\n";
+      return 2;
+    }
+    plat::ads::Networks::InstallInto(engine, std::move(*ads));
     Lark::InstallGame(engine, {.data_dir = opt.data_dir,
                                .backend = opt.backend,
                                .package_dir = opt.package_dir,

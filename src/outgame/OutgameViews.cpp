@@ -4,8 +4,13 @@
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
 #include "outgame/chara/CharaViews.h"
+#include "outgame/collect/CollectScreen.h"
+#include "outgame/collect/StillViewScreen.h"
+#include "outgame/help/HelpScreens.h"
 #include "outgame/home/HomeScreen.h"
 #include "outgame/home/TutorialMessageView.h"
+#include "outgame/info/InfoScreen.h"
+#include "outgame/info/PopupAnnounce.h"
 #include "outgame/info/PopupSReview.h"
 #include "outgame/menu/MenuScreen.h"
 #include "outgame/notification/PopupSettingNoti.h"
@@ -15,6 +20,7 @@
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "outgame/screen/PlaceholderScreen.h"
+#include "outgame/storyselect/StorySelectViews.h"
 #include "outgame/widgets/BaseButton.h"
 #include "outgame/widgets/BaseScrollRect.h"
 #include "outgame/widgets/BlurImageFader.h"
@@ -32,7 +38,14 @@ void RegisterOutgameViews() {
       BaseScrollRectContent, CustomSlider, SafeAreaBounds, WideScreenResize, PivotFollower,
       ViewRectObserveComponent, ImageToggle, OutgameScreenHolder, HomeScreen, MenuScreen,
       LoadingScreen, PlaceholderScreen, TutorialMessageView, PopupSReview, PopupSettingNoti>();
+  // The collection, the announcements and the help.
+  plat::ui::Templates::RegisterBehaviours<
+      CollectScreen, SelectableStil, StillViewScreen, InfoScreen, AnnounceContent,
+      PopupAnnounceText, PopupAnnounceImage, PopupBootAnnounceText, PopupBootAnnounceImage,
+      HelpTopScreen, HelpTopCell, HelpDetailScreen, HelpDetailCategory, HelpDetailAccordionToggle,
+      HelpDetailAccordionContent, HelpAccordion>();
   RegisterCharaViews();
+  RegisterStorySelectViews();
 }
 
 }  // namespace Lark

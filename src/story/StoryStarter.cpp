@@ -13,6 +13,7 @@
 #include "game/StoryProgressService.h"
 #include "game/StoryUtil.h"
 #include "game/TutorialService.h"
+#include "outgame/ads/OutgameAds.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/SoundNames.h"
 #include "outgame/chara/StoryCharacters.h"
@@ -47,12 +48,17 @@ StarterState& State() {
   return SingletonRegistry::Get().Slot<StarterState>();
 }
 
-// The advert service joins here once it exists: the story hides the rectangle banner and the
-// full-screen advert and shows the banner when it starts, and hides both when a scene ends.
+// The story hides the rectangle banner and the full-screen advert and shows the banner when it
+// starts, and hides both when a scene ends.
 void ShowStoryAdverts() {
-  plat::log::Debug("story: no advert service; the story's banners are not shown");
+  OutgameAds::HideRectangleBanner();
+  OutgameAds::HideFullScreenAd();
+  OutgameAds::ShowBanner();
 }
-void HideStoryAdverts() {}
+void HideStoryAdverts() {
+  OutgameAds::HideRectangleBanner();
+  OutgameAds::HideFullScreenAd();
+}
 
 void SetPrologue(const char* label, SceneDef next) {
   auto& s = State();
@@ -366,9 +372,16 @@ void StoryStarter::OfferNextScene(const ChipConsumption& consumption, bool opene
         close();
         PlainEnd();
       },
-      // The rewarded video joins here with the advert service: afterwards the offer is made
-      // again with the chips it brought.
-      nullptr);
+      // After the video, watched or not, the offer is made again with the chips it brought.
+      OutgameAds::CanShowVideoAd() ? ContinueStoryPopup::Callback([this, self, close] {
+        if (!self) return;
+        close();
+        auto again = [this, self] {
+          if (self) OnScenarioEnd();
+        };
+        OutgameAds::ShowRewardVideoAd(again, again);
+      })
+                                   : nullptr);
 }
 
 void StoryStarter::GoOnToNextScene() {

@@ -5,6 +5,7 @@
 
 #include "common/EventName.h"
 #include "common/MasterDate.h"
+#include "data/PlayerEntities.h"
 #include "support/RulesFixture.h"
 
 namespace Lark::test {
@@ -155,6 +156,21 @@ TEST_F(RulesTest, SameEndingInALaterLapSendsNoEvent) {
   EXPECT_TRUE(Story().CanShowStill(2, Ending::Star));
   EXPECT_FALSE(Story().CanShowStill(2, Ending::Neet));
   EXPECT_EQ(Story().GetPlayerStoryStateEntity(2).CountOfLap, 2);
+}
+
+// A logically deleted brother record is gone for every question about endings.
+TEST_F(RulesTest, DeletedBrotherRecordsCountForNoEnding) {
+  for (int chara : {1, 2}) {
+    auto& s = Story().GetPlayerStoryStateEntity(chara);
+    s.CanShowNeetEDFromHome = true;
+    s.CanShowStarEDFromHome = true;
+    s.ClearState = ToInt(Ending::All);
+  }
+  EXPECT_EQ(Story().GetAllOpenEDCount(), 4);
+  M().PlayerStoryStateList.Delete([](const PlayerStoryStateEntity& e) { return e.CharaId == 2; });
+  EXPECT_EQ(Story().GetAllOpenEDCount(), 2);
+  EXPECT_EQ(Story().GetClearState(2), Ending::None);
+  EXPECT_FALSE(Story().CanShowStill(2, Ending::Neet));
 }
 
 TEST_F(RulesTest, ComingSoonText) {

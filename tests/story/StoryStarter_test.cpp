@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Service.h"
 #include "data/KTDataManager.h"
 #include "game/PlayerService.h"
 #include "game/StoryProgressService.h"
+#include "outgame/ads/AdService.h"
 #include "outgame/popup/PopupController.h"
+#include "platform/ads/Networks.h"
+#include "platform/ads/ScriptedBackend.h"
 #include "platform/ui/Components.h"
 #include "platform/vn/ScenarioEngine.h"
 #include "story/ContinueStoryPopup.h"
@@ -191,6 +195,41 @@ TEST_F(StoryStarterTest, WithTooFewChipsYesDoesNothingAndTheCloseButtonEnds) {
   ASSERT_TRUE(RunUntil([&] { return Returned(); }));
   EXPECT_EQ(Player().ChipCount(), 2);
   EXPECT_EQ(Record(1, 1, 2)->PurchaseType, ToInt(PurchaseType::None));
+}
+
+TEST_F(StoryStarterTest, TheOffersVideoPaysAChipAndTheOfferComesBackWithIt) {
+  params_["first_network_video_ad_enabled"] = 1;
+  params_["daily_video_ad_count"] = 5;
+  params_["max_chip_count"] = 99;
+  SdkIdsEntity unit;
+  unit.Keyword = "first_network_video_id";
+  unit.Android = "unit";
+  M().SdkIdsList = {unit};
+  plat::ads::Networks::InstallInto(*engine_, std::make_unique<plat::ads::ScriptedBackend>());
+  auto ad =
+      std::make_unique<AdService>(Context(), Player(), Story(), Tutorial(), AdService::Outside{});
+  ServiceTable table;
+  rules_.FillTable(table);
+  table.ad = ad.get();
+  Service::Install(table);
+  ad->LoadAdOnBoot();
+  Player().SetChipCount(2);
+  OpenScene(1, 1, 1);
+  StoryStarter::SetChapter(1, 1, 1, true);
+  OpenStory();
+  ReadToEnd();
+  ASSERT_NE(Offer(), nullptr);
+  EXPECT_FALSE(FindAny("yesNoGroup")->ActiveSelf()) << "2 chips, the scene costs 3";
+  ASSERT_TRUE(Press("videoButton"));
+  ASSERT_TRUE(RunUntil([&] { return Player().ChipCount() == 3 && Offer(); }));
+  EXPECT_TRUE(Offer()->GetNode().FindDeep("yesNoGroup")->ActiveSelf())
+      << "the new offer has the chip it brought";
+  Frames(60);  // the first offer's close animation
+  ASSERT_TRUE(Press("yesButton"));
+  Frames(10);
+  EXPECT_EQ(Vn()->CurrentLabel(), "1_c1_s2");
+  EXPECT_EQ(Player().ChipCount(), 0);
+  Service::Clear();
 }
 
 TEST_F(StoryStarterTest, AReplayGoesOnWithoutPayingOrTouchingTheClearStates) {

@@ -14,6 +14,7 @@
 #include "game/StoryDefs.h"
 #include "lark/BuildSettings.h"
 #include "outgame/screen/OutgameScreenHolder.h"
+#include "platform/ads/Networks.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/savefile/SaveFile.h"
@@ -176,6 +177,7 @@ void StartupFixture::Launch() {
   engine_ = std::make_unique<plat::Engine>();
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   (void)world;
+  if (ads) plat::ads::Networks::InstallInto(*engine_, ads());
   Lark::InstallGame(
       *engine_, {.data_dir = DataDir(), .backend = server_.Url("/"), .skip_download = !download});
   // The game's own loading: the package's built-in bundles before the shipped resources.

@@ -16,6 +16,10 @@
 #include "support/TempDir.h"
 #include "tools/master/MasterPacker.h"
 
+namespace plat::ads {
+class Backend;
+}
+
 namespace Lark::test {
 
 struct PathFault {
@@ -45,11 +49,13 @@ class StartupFixture {
   void ClearFaults();
   int Requests(const std::string& path);
 
-  // A new process over the same data directory: fresh singletons, engine and scene.
+  // A new process over the same data directory: fresh singletons, engine and scene. With
+  // `ads` set, its adverts come from the network it makes (none otherwise).
   void Launch();
   // Whether the title downloads the released content (lark --no-download when false): only
   // the tests about the download serve it.
   bool download = false;
+  std::function<std::unique_ptr<plat::ads::Backend>()> ads;
   plat::Engine& GetEngine() { return *engine_; }
   plat::ui::World& World();
   plat::ui::Node* Find(const std::string& path);

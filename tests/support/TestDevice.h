@@ -25,11 +25,14 @@ class TestDevice final : public plat::os::Device {
     return installed;
   }
   void OpenUrl(const std::string& url) override { calls.push_back("url " + url); }
-  void Share(const std::string& text, const std::string&, const std::string&) override {
-    calls.push_back("share " + text);
+  // The sheet stays open until the test closes it through `share_closed`.
+  void Share(const std::string& text, const std::string&, const std::string& image,
+             plat::os::ShareCallback on_closed) override {
+    calls.push_back("share " + text + (image.empty() ? "" : " " + image));
+    share_closed = std::move(on_closed);
   }
-  void ScheduleNotification(int64_t, const std::string& title, const std::string&) override {
-    calls.push_back("notify " + title);
+  void ScheduleNotification(int64_t delay, const std::string& title, const std::string&) override {
+    calls.push_back("notify " + std::to_string(delay) + " " + title);
   }
   void CancelAllNotifications() override { calls.push_back("cancel"); }
   void ClearBadge() override { calls.push_back("badge"); }
@@ -49,6 +52,7 @@ class TestDevice final : public plat::os::Device {
   std::vector<std::string> installed;
   bool installed_fails = false;
   std::vector<std::string> calls;
+  plat::os::ShareCallback share_closed;
   int quits = 0;
   plat::os::ScreenArea screen;
 

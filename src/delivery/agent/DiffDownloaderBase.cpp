@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -183,6 +184,7 @@ void DiffDownloaderBase::ResetRun() {
   pending_.clear();
   DownloadSize = 0;
   OccuredError = false;
+  unflushed_folders_.clear();
   DownloadList.clear();
   CurrentConnectingCount = 0;
   DownloadedCount = 0;
@@ -459,6 +461,7 @@ void DiffDownloaderBase::ProceedNextDownload() {
   SafeCall(OnWholeDownloadProceeded, DownloadedCount + progress_offset_, count + progress_offset_);
   if (!*alive) return;
   if (DownloadedCount == count) {
+    if (!FlushFolders()) return;
     CloseDownloadProcess();
     state_ = DownlaoderState::Finished;
     SafeCall(OnDownloadFinished);
@@ -483,12 +486,25 @@ void DiffDownloaderBase::UnitAssetBundleDownloaded(const std::string& asset_name
     UnitAssetBundleDownloadFailed(asset_name, problem);
     return;
   }
-  if (auto w = RuntimeUtil::CommitTemporary(path); !w) {
+  if (auto w = RuntimeUtil::CommitTemporaryUnflushed(path); !w) {
     UnitAssetBundleSaveFailed(asset_name, w.error());
     return;
   }
   completed_.insert(asset_name);
+  unflushed_folders_.emplace(std::filesystem::path(path).parent_path().string(), path);
   ProceedNextDownload();
+}
+
+bool DiffDownloaderBase::FlushFolders() {
+  auto folders = std::move(unflushed_folders_);
+  unflushed_folders_.clear();
+  for (const auto& [folder, file] : folders) {
+    if (auto f = RuntimeUtil::FlushFolderOf(file); !f) {
+      UnitAssetBundleSaveFailed(file.substr(SaveRoot().size()), f.error());
+      return false;
+    }
+  }
+  return true;
 }
 
 void DiffDownloaderBase::UnitAssetBundleSaveFailed(const std::string& asset_name,

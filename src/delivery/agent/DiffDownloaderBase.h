@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,8 @@ class DiffDownloaderBase : public IDownloader {
                     std::function<void(const plat::net::Response&)> failed,
                     std::function<void(float)> update_progress);
   void PollRequests();
+  // False when a folder could not be flushed: the run has failed then.
+  bool FlushFolders();
   // Bodies are received into at most one buffer per slot, kept between files.
   Bytes TakeBuffer();
   void ReuseBuffer(Bytes buffer);
@@ -114,6 +117,9 @@ class DiffDownloaderBase : public IDownloader {
   std::unordered_map<std::string, size_t> remote_index_;
   std::vector<std::unique_ptr<Pending>> pending_;
   std::vector<Bytes> free_buffers_;
+  // The folders renamed into this run (each with one of its files), flushed once each before
+  // the run reports it finished and the manifests that vouch for the files are written.
+  std::map<std::string, std::string> unflushed_folders_;
   // Callbacks may destroy the downloader; the poll checks this after each one.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   plat::Subscription hook_;

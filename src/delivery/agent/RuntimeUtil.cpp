@@ -2,9 +2,7 @@
 
 #include "platform/core/Encoding.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,22 +92,33 @@ plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
   return plat::os::WriteFileAtomically(tmp, bytes);
 }
 
-plat::Result<void> CommitTemporary(const std::string& path) {
-  const std::string tmp = TemporaryPath(path);
-  if (tmp == plat::os::TemporaryOf(path)) return plat::os::CommitTemporary(path);
+namespace {
+// The storage's temporaries sit apart from their targets: moved in by name, the folder flushed
+// now or, for many files in few folders, once per folder later.
+plat::Result<void> MoveIn(const std::string& path, bool flush_now) {
   std::error_code ec;
-  fs::rename(tmp, path, ec);
+  fs::rename(TemporaryPath(path), path, ec);
   if (ec) {
     DiscardTemporary(path);
     return plat::Fail("cannot rename into " + path + ": " + ec.message());
   }
-  // The rename itself on disk, as the atomic writer does it.
-  const std::string dir = fs::path(path).parent_path().string();
-  if (int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-    (void)fsync(fd);
-    close(fd);
-  }
-  return {};
+  return flush_now ? plat::os::FlushFolderOf(path) : plat::Result<void>{};
+}
+}  // namespace
+
+plat::Result<void> CommitTemporary(const std::string& path) {
+  if (TemporaryPath(path) == plat::os::TemporaryOf(path)) return plat::os::CommitTemporary(path);
+  return MoveIn(path, true);
+}
+
+plat::Result<void> CommitTemporaryUnflushed(const std::string& path) {
+  if (TemporaryPath(path) == plat::os::TemporaryOf(path))
+    return plat::os::CommitTemporary(path, plat::os::FolderFlush::Later);
+  return MoveIn(path, false);
+}
+
+plat::Result<void> FlushFolderOf(const std::string& path) {
+  return plat::os::FlushFolderOf(path);
 }
 
 void DiscardTemporary(const std::string& path) {

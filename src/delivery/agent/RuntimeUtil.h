@@ -44,6 +44,9 @@ std::string TemporaryPath(const std::string& path);
 // its place, or a pair of files that must change together as far as the file system allows.
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes);
 plat::Result<void> CommitTemporary(const std::string& path);
+// The rename only; FlushFolderOf makes it durable, once per folder.
+plat::Result<void> CommitTemporaryUnflushed(const std::string& path);
+plat::Result<void> FlushFolderOf(const std::string& path);
 void DiscardTemporary(const std::string& path);
 // Where the received part of `target` is kept while it should become the file of that hash; a
 // changed entry never continues another version's bytes.

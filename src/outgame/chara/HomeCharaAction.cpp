@@ -81,7 +81,8 @@ HomeCharaAction::HomeCharaAction()
 
 HomeCharaAction::HomeCharaAction(const std::vector<HomeCharacterEntity>& rows,
                                  const std::function<Ending(int)>& clearState) {
-  for (const auto& [id, key] : CharaNameDict()) {
+  for (const auto& entry : CharaNameDict()) {
+    const int id = entry.first;  // a lambda below captures it: clang captures no binding
     const Ending state = clearState ? clearState(id) : Ending::None;
     auto& list = _homeCharaEntityListMap[id];
     for (const auto& r : rows) {

@@ -63,6 +63,8 @@ class SkeletonAnimController final : public plat::ui::Behaviour {
   bool HasAnimation(std::string_view name) const;
   bool HasSkin(std::string_view name) const;
   const SkeletonAnimData* Playing(AnimLayer layer) const;
+  // Whether anything was played on the layers (AddAndPlay) yet.
+  bool Driven() const { return !_animDict.empty(); }
   // The skeleton's asset ID ("chara01"); empty without a skeleton.
   const std::string& AssetId() const;
   plat::skel::SkeletonGraphic* Graphic() const { return graphic_; }

@@ -27,6 +27,9 @@ void SkeletonAutoPlay::Start() {
   if (!isForceAutoPlay && GetNode().GetInParent<plat::vn::StoryView>()) return;
   if (!_controller) _controller = SkeletonAnimController::FindUnder(&GetNode());
   if (!_controller) return;
+  // A character already moved before it started (a home reaction on the brother just made)
+  // keeps those motions: starting over would undo them.
+  if (!isForceAutoPlay && _controller->Driven()) return;
   auto play = [this](AnimLayer layer, const std::string& name, LoopType loop) {
     if (name.empty()) return;
     SkeletonAnimData d;

@@ -20,7 +20,8 @@ class SkeletonAnimController;
 
 // Starts the character's motions when it starts: whole body, eyes, mouth, pose, skin and the
 // sweat shown or hidden. A character shown by the story stands still until the scenario moves
-// it, unless isForceAutoPlay (the tutorial's character) says otherwise.
+// it, and one already moved before it started keeps those motions, unless isForceAutoPlay (the
+// tutorial's character) says otherwise.
 class SkeletonAutoPlay final : public plat::ui::Behaviour {
  public:
   static constexpr const char* kTypeName = "SkeletonAutoPlay";

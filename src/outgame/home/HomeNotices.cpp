@@ -13,8 +13,10 @@
 #include "game/PlayerService.h"
 #include "outgame/ads/OutgameAds.h"
 #include "outgame/home/HomeScreen.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/info/PopupSReview.h"
+#include "outgame/notification/PushService.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -38,7 +40,11 @@ bool WhenHidden(PopupBase* popup, const std::shared_ptr<bool>& hidden) {
 
 plat::Routine HomeScreen::Notices() {
   co_await plat::Frames(kNoticeWaitFrames);
-  // The start-up announcements run here once their service is in this build.
+  if (auto* a = Service::Announce()) {
+    plat::Routine boot = a->ShowBootAnnouncesIfNeed();  // named: see WaitForAnimation
+    co_await boot;
+    RefreshMenuBadge();
+  }
   co_await InstalledAppReward();
   co_await IntroduceOtherApp();
   co_await FinalNotice();
@@ -96,7 +102,12 @@ plat::Routine HomeScreen::IntroduceOtherApp() {
 }
 
 plat::Routine HomeScreen::FinalNotice() {
-  // The push opt-in comes first here once the push service is in this build.
+  if (auto* push = Service::Push(); push && push->ShouldShowPushOnAppeal()) {
+    // Asked once per player; the device asks for its permission where it must (Android 13).
+    push->SetSubscribeAll(true);
+    push->SetPushOnAppealed();
+    co_return;
+  }
   if (auto* common = Service::Common(); common && common->ShouldShowReview()) {
     (void)KD::M().SavePlayerEntity();  // the appeal's time; logged if it fails
     ShowReviewPopup();

@@ -20,8 +20,10 @@
 #include "outgame/chara/CharaStoryStatus.h"
 #include "outgame/chara/HomeCharaSelector.h"
 #include "outgame/home/TutorialMessageView.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
 #include "outgame/popup/CommonPopup.h"
+#include "outgame/storyselect/PopupReadAgain.h"
 #include "outgame/widgets/BaseAnimator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -101,8 +103,7 @@ void HomeScreen::Awake() {
   }
   UpdateEDButton(CurrentBrother());
   OutgameAds::ShowBanner();
-  // The start-up announcements' service brings the unread state up to date here once it is in
-  // this build; until then nothing is unread.
+  if (auto* a = Service::Announce()) a->SysncAnnounceState();
   RefreshMenuBadge();
   const bool finished = TutorialFinished();
   if (_adMovieButton) _adMovieButton->interactable = finished;
@@ -173,7 +174,8 @@ void HomeScreen::SetAdMovieButtonUI() {
 }
 
 void HomeScreen::RefreshMenuBadge() {
-  if (_menuNotify) _menuNotify->alpha = 0;
+  auto* a = Service::Announce();
+  if (_menuNotify) _menuNotify->alpha = (a && a->HasNotify()) ? 1.f : 0.f;
 }
 
 void HomeScreen::UpdateEDButton(int charaId) {
@@ -299,10 +301,9 @@ void HomeScreen::ShowPlayAdPopup() {
 }
 
 void HomeScreen::ShowPopupReadAgainED(int chapter) {
-  // The re-read popup of the story-flow popups opens here once it is in this build; its scene
-  // choice sets the story, goes to Loading and marks the re-read as started from home.
-  plat::log::Info("home: re-reading ending chapter " + std::to_string(chapter) +
-                  " needs the re-read popup, which is not in this build");
+  // The chosen scene plays without progress and the outgame reopens here afterwards.
+  auto* chara = Service::Chara();
+  if (chara) PopupReadAgain::ShowForHomeEnding(chara->CurrentCharaIndex(), chapter);
 }
 
 // ---- tutorial ----

@@ -9,6 +9,7 @@
 #include "outgame/ads/OutgameAds.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PopupSound.h"
+#include "outgame/info/AnnounceService.h"
 #include "outgame/notification/PopupSettingNoti.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/LinkText.h"
 #include "platform/ui/Templates.h"
+#include "story/ChangeNamePopup.h"
 
 namespace Lark {
 
@@ -85,8 +87,8 @@ void MenuScreen::MakeLicenseLinks() {
 }
 
 void MenuScreen::OnPrepareShow() {
-  // Lit by the announcement service's unread state once it is in this build.
-  if (_announceNotify) _announceNotify->alpha = 0;
+  auto* a = Service::Announce();
+  if (_announceNotify) _announceNotify->alpha = (a && a->HasNotify()) ? 1.f : 0.f;
 }
 
 void MenuScreen::OnShown() {
@@ -108,9 +110,15 @@ plat::Routine MenuScreen::ShowSequence() {
 }
 
 void MenuScreen::OnChangeName() {
-  // The name popup of the story (its title "名前変更", the current names, one button off)
-  // opens here once it is in this build, its confirm changing the player's names.
-  plat::log::Info("menu: the name change needs the name popup, which is not in this build");
+  auto* pc = PopupController::Instance();
+  auto* popup = pc ? pc->Create<ChangeNamePopup>() : nullptr;
+  auto* player = Service::Player();
+  if (!popup || !player) return;
+  popup->AddListener([](const std::string& last, const std::string& first) {
+    if (auto* p = Service::Player()) p->ChangeName(last, first);
+  });
+  // Two buttons: from the menu the player may think better of it.
+  popup->Init("名前変更", player->LastName(), player->FirstName(), false);
 }
 
 void MenuScreen::OnSound() {

@@ -1,6 +1,6 @@
 #include "outgame/popup/CommonPopup.h"
 
-#include "outgame/popup/PopupController.h"
+#include "outgame/popup/ShowMessagePopup.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
@@ -58,15 +58,8 @@ void CommonSPopup::SetCallback(Callback closeCallback) {
 CommonSPopup* CommonSPopup::Show(PopButtonType type, const std::string& title,
                                  const std::string& content, const std::string& closeButtonText,
                                  Callback yesCallback, Callback noCallback) {
-  auto* pc = PopupController::Instance();
-  auto* p = pc ? pc->Create<CommonSPopup>() : nullptr;
-  if (!p) {
-    plat::log::Error("popup '" + title + "' cannot be shown");
-    return nullptr;
-  }
-  p->Init(type, title, content, closeButtonText);
-  p->SetCallback(type, std::move(yesCallback), std::move(noCallback));
-  return p;
+  return ShowMessagePopup<CommonSPopup>(type, title, content, closeButtonText,
+                                        std::move(yesCallback), std::move(noCallback));
 }
 
 void CommonSPopup::SetCallback(PopButtonType type, Callback yesCallback, Callback noCallback) {

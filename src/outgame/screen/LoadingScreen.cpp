@@ -46,9 +46,15 @@ void LoadingScreen::OnPrepareShow() {
   OutgameAds::HideBanner();
   std::random_device rd;
   brother_ = std::uniform_int_distribution<int>(1, 6)(rd);
+  // A view is made for the first brother; later showings move it on to the one drawn then.
   for (BrotherSelectableView* v : views) {
-    if (v) v->Init(brother_, nullptr);
+    if (!v) continue;
+    if (views_made_)
+      v->Select(brother_);
+    else
+      v->Init(brother_, nullptr);
   }
+  views_made_ = true;
 }
 
 void LoadingScreen::Completed() {

@@ -38,6 +38,7 @@ class LoadingScreen final : public ScreenBase {
   std::vector<BrotherSelectableView*> views;
   plat::ui::TweenHandle tween_;
   int brother_ = 0;
+  bool views_made_ = false;
 };
 
 }  // namespace Lark

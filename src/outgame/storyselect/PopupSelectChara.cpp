@@ -7,6 +7,7 @@
 #include "game/BrotherDefExt.h"
 #include "game/CharaService.h"
 #include "game/StoryProgressService.h"
+#include "outgame/storyselect/StoryTexts.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Node.h"
@@ -14,10 +15,6 @@
 namespace Lark {
 
 namespace {
-
-std::string Two(int i) {
-  return (i < 10 ? "0" : "") + std::to_string(i);
-}
 
 void SetConfirmButton(plat::ui::Button* b, bool open) {
   if (!b) return;
@@ -34,7 +31,7 @@ void SetConfirmButton(plat::ui::Button* b, bool open) {
 }  // namespace
 
 std::string PopupSelectChara::PicturePath(int charaIndex) {
-  return ResourceData::Image::Common + "resume_" + Two(charaIndex);
+  return ResourceData::Image::Common + "resume_" + StoryTexts::TwoDigits(charaIndex);
 }
 
 void PopupSelectChara::Bind(plat::ui::Fields& f) {
@@ -68,7 +65,9 @@ void PopupSelectChara::Init(bool isSingle) {
   }
   if (_singleButtonGroup) _singleButtonGroup->SetActive(isSingle);
   if (_twoButtonGroup) _twoButtonGroup->SetActive(!isSingle);
-  SetCancelType(isSingle ? PopupCancelType::None : PopupCancelType::Close);
+  // The two-button layout has no close button of the base: the back key presses its cancel.
+  CancelButton = _noButton;
+  SetCancelType(isSingle ? PopupCancelType::None : PopupCancelType::Custom);
   ShowChara(index_);
 }
 

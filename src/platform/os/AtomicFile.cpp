@@ -183,13 +183,17 @@ Result<void> WriteTemporary(const std::string& path, const std::vector<uint8_t>&
   return {};
 }
 
-Result<void> CommitTemporary(const std::string& path) {
+Result<void> CommitTemporary(const std::string& path, FolderFlush flush) {
   const std::string tmp = TemporaryOf(path);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
     return Fail("cannot rename into " + path + ": " + std::strerror(e));
   }
+  return flush == FolderFlush::Now ? FlushFolderOf(path) : Result<void>{};
+}
+
+Result<void> FlushFolderOf(const std::string& path) {
   if (int e = FlushFolder(path); e != 0)
     return Fail("cannot flush the folder of " + path + ": " + std::strerror(e));
   return {};

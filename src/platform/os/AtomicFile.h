@@ -61,8 +61,13 @@ Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes
 Result<void> WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 // The first half: the temporary written and flushed, the target untouched.
 Result<void> WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes);
-// The second half: the temporary renamed over the target, the folder flushed.
-Result<void> CommitTemporary(const std::string& path);
+// The second half: the temporary renamed over the target, the folder flushed. A writer of many
+// files in few folders may leave the folder to FlushFolderOf, once per folder before the file
+// that vouches for them all is written: one flush of a folder costs as much as one of a file.
+enum class FolderFlush { Now, Later };
+Result<void> CommitTemporary(const std::string& path, FolderFlush flush = FolderFlush::Now);
+// The folder holding `path` flushed, so the renames into it are on disk.
+Result<void> FlushFolderOf(const std::string& path);
 void DiscardTemporary(const std::string& path);
 
 // Removes the temporaries that writers killed mid-write left in `dir` (and below it when

@@ -5,12 +5,14 @@
 
 #include <sys/utsname.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 namespace plat::os {
 
@@ -85,13 +87,36 @@ void DesktopDevice::OpenUrl(const std::string& url) {
   Record(mail ? "open_mail" : "open_url", {{"url", url}});
 }
 void DesktopDevice::Share(const std::string& text, const std::string& url,
-                          const std::string& image_file) {
-  Record("share", {{"text", text}, {"url", url}, {"image", image_file}});
+                          const std::string& image_file, ShareCallback on_closed) {
+  std::error_code ec;
+  const auto size = image_file.empty() ? 0 : std::filesystem::file_size(image_file, ec);
+  const bool readable = !image_file.empty() && !ec;
+  Record("share", {{"text", text},
+                   {"url", url},
+                   {"image", image_file},
+                   {"image_bytes", readable ? std::to_string(size) : "none"}});
+  if (!on_closed) return;
+  ShareResult r;
+  r.completed = image_file.empty() || readable;
+  r.activity_type = r.completed ? "desktop.record" : "";
+  r.activity_name = r.completed ? "device_events.jsonl" : "";
+  MainThread::Post([on_closed = std::move(on_closed), r] { on_closed(r); });
 }
 void DesktopDevice::ScheduleNotification(int64_t delay_seconds, const std::string& title,
                                          const std::string& message) {
-  Record("notification",
-         {{"delay", std::to_string(delay_seconds)}, {"title", title}, {"message", message}});
+  std::map<std::string, std::string> fields = {
+      {"delay", std::to_string(delay_seconds)}, {"title", title}, {"message", message}};
+  // When a phone would show it, on the device's own clock, so a reader can check the time.
+  if (Engine* e = Engine::Current()) {
+    const std::time_t at = static_cast<std::time_t>(e->Clock().NowLocalSeconds() + delay_seconds);
+    std::tm t{};
+    char text[32];
+    if (gmtime_r(&at, &t) && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t))
+      fields["fires_at"] = text;
+  }
+  // Android 13 asks the player before the first notification; a phone's device layer requests
+  // that permission here, once, and schedules nothing when refused.
+  Record("notification", fields);
 }
 void DesktopDevice::CancelAllNotifications() {
   Record("cancel_notifications", {});

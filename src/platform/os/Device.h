@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,14 @@ struct ScreenArea {
   int width = 750, height = 1334;
   int safe_x = 0, safe_y = 0, safe_w = 750, safe_h = 1334;
 };
+
+// What the share sheet reports when it closes: whether the player shared, and through what.
+struct ShareResult {
+  bool completed = false;
+  std::string activity_type;
+  std::string activity_name;
+};
+using ShareCallback = std::function<void(const ShareResult&)>;
 
 class Device {
  public:
@@ -42,8 +51,10 @@ class Device {
 
   // "mailto:" URLs open the mail composer.
   virtual void OpenUrl(const std::string& url) = 0;
-  virtual void Share(const std::string& text, const std::string& url,
-                     const std::string& image_file) = 0;
+  // Opens the share sheet; `on_closed` runs on the main thread once it closes, never from
+  // within the call, whether the player shared, cancelled or the sheet could not open.
+  virtual void Share(const std::string& text, const std::string& url, const std::string& image_file,
+                     ShareCallback on_closed) = 0;
   virtual void ScheduleNotification(int64_t delay_seconds, const std::string& title,
                                     const std::string& message) = 0;
   virtual void CancelAllNotifications() = 0;
@@ -88,8 +99,10 @@ class DesktopDevice final : public Device {
   void SetScreen(int width, int height);
 
   void OpenUrl(const std::string& url) override;
-  void Share(const std::string& text, const std::string& url,
-             const std::string& image_file) override;
+  // Records the share (with the image's size, as the file may be gone once it completes) and
+  // completes on the next frame as if shared.
+  void Share(const std::string& text, const std::string& url, const std::string& image_file,
+             ShareCallback on_closed) override;
   void ScheduleNotification(int64_t delay_seconds, const std::string& title,
                             const std::string& message) override;
   void CancelAllNotifications() override;

@@ -48,6 +48,7 @@ RichText ParseRichText(std::string_view text) {
   while (!open.empty()) {
     cut(out.plain.size());
     open.pop_back();
+    if (!open.empty()) open.back().begin = out.plain.size();  // what the inner one cut stays cut
   }
   return out;
 }

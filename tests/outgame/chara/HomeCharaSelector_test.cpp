@@ -179,5 +179,41 @@ TEST_F(HomeCharaSelectorTest, ATapPlaysTheNextReactionWithItsBubble) {
   EXPECT_LT(animator->NormalizedTime(), 0.1f);
 }
 
+// The home screen makes the brother while the selector is hidden and plays his default row as
+// it shows him; the character's own starting motions must not cover that row on his first
+// frames, nor on the brother a slide brings in.
+TEST_F(HomeCharaSelectorTest, TheDefaultRowHoldsOverTheCharactersStartingMotions) {
+  auto row = [](int id, int brother, const char* eye, const char* pose) {
+    HomeCharacterEntity r;
+    r.Id = id, r.CharaId = brother, r.Type = "DEFAULT", r.Whole = "Jump", r.Eye = eye;
+    r.Mouth = "2", r.Pose = pose, r.Sweat = "0", r.Skin = "default";
+    return r;
+  };
+  M().HomeCharacterList = {row(1, 3, "2", "3"), row(2, 4, "6", "2")};
+  auto& other = View("Prefabs/UI/Chara/HomeCharaSelector");
+  root_->SetActive(false);
+  root_ = &other;
+  selector_ = other.Get<HomeCharaSelector>();
+  root_->SetActive(false);  // OnPrepareShow
+  Init(3);
+  root_->SetActive(true);  // OnShown
+  selector_->FadeIn();
+  selector_->PlayDefaultCharaAction();
+  Frames(3);
+  auto playing = [this](AnimLayer layer) {
+    const auto* d = selector_->Selected()->Playing(layer);
+    return d ? d->AnimName : std::string("(none)");
+  };
+  EXPECT_EQ(playing(AnimLayer::All), "chara03_all_Jump");
+  EXPECT_EQ(playing(AnimLayer::Eye), "chara03_eye_2");
+  EXPECT_EQ(playing(AnimLayer::Pose), "chara03_pose_3");
+
+  Tap("nextRight");
+  Slide();
+  ASSERT_TRUE(Shown(4));
+  EXPECT_EQ(playing(AnimLayer::Eye), "chara04_eye_6");
+  EXPECT_EQ(playing(AnimLayer::Pose), "chara04_pose_2");
+}
+
 }  // namespace
 }  // namespace Lark::test

@@ -99,6 +99,7 @@ TEST_F(Home, TheNoticesComeInTheirOrderAndAtMostOneFinalOne) {
     int chips;
     bool review_due;
     std::vector<std::string> popups;
+    bool push_due = false;
   };
   const Case cases[] = {
       {"everything due",
@@ -109,6 +110,8 @@ TEST_F(Home, TheNoticesComeInTheirOrderAndAtMostOneFinalOne) {
       {"the reward once only", true, 0, true, {"姉妹アプリのご紹介", "レビューのお願い"}},
       {"chips: no introduction", true, 5, true, {"レビューのお願い"}},
       {"nothing due: the advert request", true, 5, false, {}},
+      // The opt-in has no popup of its own: it subscribes and switches notifications on.
+      {"the push opt-in before the review", true, 5, true, {}, true},
   };
   KM::I().ParameterDictionary["installed_app_reward_count"] = 0;  // keeps the chips at 0
   for (const auto& c : cases) {
@@ -120,8 +123,12 @@ TEST_F(Home, TheNoticesComeInTheirOrderAndAtMostOneFinalOne) {
     p.CanShowFirstReview = true;
     p.LastReviewAppealedAt = 0;
     p.SceneCountForReview = 100;
+    p.IsPushOnAppealed = !c.push_due;
+    p.EnableNoti = false;
     ShowHomeAgain();
     EXPECT_EQ(Notices(), c.popups) << c.what;
+    EXPECT_TRUE(KD::M().PlayerEntity.Peek().IsPushOnAppealed) << c.what;
+    EXPECT_EQ(KD::M().PlayerEntity.Peek().EnableNoti, c.push_due) << c.what;
     EXPECT_FALSE(home_->NoticesRunning()) << c.what;
   }
   EXPECT_TRUE(KD::M().PlayerEntity.Peek().IsGetInstalledAppReward);

@@ -90,7 +90,7 @@ TEST_F(Menu, EveryEntryOpensItsScreenOrPopupOrSaysWhatIsMissing) {
       {"soundButton", std::nullopt, "PopupMSettingSound"},
       {"notiButton", std::nullopt, "PopupMSettingNoti"},
       {"inquiryButton", std::nullopt, "PopupS"},
-      {"changeNameButton", std::nullopt, nullptr, "the name popup, which is not in this build"},
+      {"changeNameButton", std::nullopt, "PopupMChangeName"},
   };
   for (const auto& c : cases) {
     ToMenu();
@@ -171,6 +171,36 @@ TEST_F(Menu, TheSoundPopupStoresAndAppliesTheVolumes) {
   EXPECT_FLOAT_EQ(KAM::I()->SeVolume, 0.2f);
   EXPECT_FLOAT_EQ(KAM::I()->BgmVolume, 0);
   EXPECT_FLOAT_EQ(KAM::I()->VoiceVolume, 0.9f);
+}
+
+// The name popup opens on the player's names; closing it changes nothing, applying stores the
+// new names for the next start.
+TEST_F(Menu, TheNamePopupShowsTheNamesAndOnlyApplyChangesThem) {
+  Service::Player()->ChangeName("朝霧", "ミナ");
+  auto field = [this](const char* name) { return f.Find(name)->Get<plat::ui::InputField>(); };
+  ASSERT_TRUE(f.Press("changeNameButton"));
+  f.Pump([] { return false; }, 0.5);
+  ASSERT_TRUE(Top() && Top()->GetNode().Name() == "PopupMChangeName");
+  EXPECT_EQ(Top()->GetNode().FindDeep("title")->Get<plat::ui::Text>()->text, "名前変更");
+  EXPECT_EQ(field("lastNameField")->GetText(), "朝霧");
+  EXPECT_EQ(field("firstNameField")->GetText(), "ミナ");
+  field("firstNameField")->SetText("ユウ");
+  ASSERT_TRUE(f.Press("closeButton"));
+  f.Pump([this] { return Top() == nullptr; });
+  EXPECT_EQ(Service::Player()->FirstName(), "ミナ") << "closed, not applied";
+
+  ASSERT_TRUE(f.Press("changeNameButton"));
+  f.Pump([] { return false; }, 0.5);
+  field("lastNameField")->SetText("星野");
+  field("firstNameField")->SetText("ユウ");
+  ASSERT_TRUE(f.Press("applyButton"));
+  f.Pump([this] { return Top() == nullptr; });
+  EXPECT_EQ(Service::Player()->LastName(), "星野");
+  EXPECT_EQ(Service::Player()->FirstName(), "ユウ");
+  f.Launch();
+  ASSERT_TRUE(f.StartHome());
+  EXPECT_EQ(Service::Player()->LastName(), "星野");
+  EXPECT_EQ(Service::Player()->FirstName(), "ユウ");
 }
 
 // Only the apply button stores the switch; it is in the database at the next start.

@@ -12,6 +12,7 @@
 #include "game/PlayerService.h"
 #include "game/StoryProgressService.h"
 #include "outgame/chara/CharaHolder.h"
+#include "outgame/chara/SkeletonAnimController.h"
 #include "outgame/screen/LoadingScreen.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/res/ResourceSource.h"
@@ -78,22 +79,32 @@ TEST_F(Loading, FillsForTheParameterThenLoadsTheStoryAndChoosesTheReturnScreen) 
   }
 }
 
-// Each showing draws a brother and every view shows him: his figure and his name card.
-TEST_F(Loading, EveryViewShowsTheDrawnBrother) {
+// Each showing draws a brother and every view shows him: his figure, in the loading screen's
+// own place, and his name card.
+TEST_F(Loading, EveryShowingShowsTheDrawnBrotherOnEveryView) {
   auto* holder = OutgameScreenHolder::Existing();
   auto* screen = static_cast<LoadingScreen*>(holder->Find(OutgameScreenDef::Loading));
-  holder->GoTo(OutgameScreenDef::Loading);
-  Run(0.5);
-  const int brother = screen->ShownBrother();
-  ASSERT_GE(brother, 1);
-  ASSERT_LE(brother, 6);
   auto* figure = world_->Find("Outgame/screens/Loading/brother")->Get<CharaHolder>();
   ASSERT_NE(figure, nullptr);
-  EXPECT_EQ(figure->SelectedIndex(), brother);
-  EXPECT_NE(figure->Selected(), nullptr) << "his figure is drawn";
-  auto* name = world_->Find("Outgame/screens/Loading/info")->FindDeep("Name");
-  EXPECT_EQ(name->Get<plat::ui::Text>()->text,
-            BrotherDefExt::FullName(static_cast<BrotherDef>(brother)));
+  for (int showing = 0; showing < 3; ++showing) {
+    holder->GoTo(OutgameScreenDef::Loading);
+    Run(0.5);
+    const int brother = screen->ShownBrother();
+    ASSERT_GE(brother, 1);
+    ASSERT_LE(brother, 6);
+    EXPECT_EQ(figure->SelectedIndex(), brother);
+    ASSERT_NE(figure->Selected(), nullptr) << showing;
+    EXPECT_EQ(figure->Selected()->GetNode().GetInParent<CharaHolder>(), figure) << showing;
+    EXPECT_TRUE(figure->Selected()->GetNode().ActiveInHierarchy()) << showing;
+    int shown = 0;
+    for (const auto& c : figure->GetNode().Children()) shown += c->ActiveSelf();
+    EXPECT_EQ(shown, 1) << "one brother at a time";
+    auto* name = world_->Find("Outgame/screens/Loading/info")->FindDeep("Name");
+    EXPECT_EQ(name->Get<plat::ui::Text>()->text,
+              BrotherDefExt::FullName(static_cast<BrotherDef>(brother)));
+    holder->GoTo(OutgameScreenDef::Home, true);
+    Run(0.5);
+  }
 }
 
 // A build without the story scene comes back to the outgame instead of waiting for ever.

@@ -211,7 +211,8 @@ TEST_F(OutgameBackKey, LeadsBackTowardsHomeAndHomeOffersToQuit) {
   for (const auto& c : cases) {
     const std::string name(ScreenName(c.from));
     holder_->GoTo(c.from, true);
-    Run(1.0);
+    // The story select screen takes keys once its chapter buttons have shown (a second).
+    Run(1.5);
     ASSERT_EQ(OutgameScreenHolder::CurrentScreen(), c.from) << name;
     world_->BackKey();
     EXPECT_TRUE(holder_->IsSceneChangeInProgress || c.to == c.from) << name;

@@ -29,6 +29,8 @@ TEST(RichText, TagsAreHiddenAndColourWhatTheyEnclose) {
        {{0, 1, kRed}, {1, 2, kBlue}, {2, 3, kRed}}},
       // Left open: to the end.
       {"a<color=#ff0029>b", "ab", {{1, 2, kRed}}},
+      // Both left open: the outer colour does not come back over the inner one.
+      {"<color=#ff0029>a<color=#0000ff80>b", "ab", {{0, 1, kRed}, {1, 2, kBlue}}},
       // Not tags: shown as written.
       {"a<b>c</b>", "a<b>c</b>", {}},
       {"<color=red>x</color>", "<color=red>x</color>", {}},
