@@ -1,6 +1,8 @@
 // A diff download of 1,000 files of 200 KB from lark-devserver on loopback (MD5 checks and
 // writes included) against curl --parallel --parallel-max 10 fetching the same files to disk;
-// and loading 500 assets by path from built-in bundles.
+// the same with half of each file already received (a resumed download: range requests for the
+// rest, the whole file checked) against curl --continue-at -; and loading 500 assets by path
+// from built-in bundles.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,6 +49,8 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
 struct Content {
   Lark::test::TempDir dir;
   std::vector<std::string> names;
+  std::vector<std::string> hashes;
+  std::vector<std::vector<uint8_t>> halves;  // the first half of each file
   Content() {
     fs::path root = fs::path(dir.Path()) / "resources/prd/bench/Android";
     std::mt19937 rng(7);
@@ -62,6 +66,8 @@ struct Content {
              std::to_string(data.size()) + "\"";
       manifest.Add(name, {});
       names.push_back(name);
+      hashes.push_back(agent::RuntimeUtil::Md5Hex(data.data(), data.size()));
+      halves.emplace_back(data.begin(), data.begin() + static_cast<ptrdiff_t>(data.size() / 2));
     }
     md5 += "}";
     WriteBytes(root / "KTMap",
@@ -86,12 +92,25 @@ struct Server {
   }
 };
 
-void BM_DiffDownload(benchmark::State& st) {
+// Half of every file where a cut-off download keeps it.
+void WriteReceivedHalves() {
+  const auto& c = Shared();
+  for (size_t i = 0; i < c.names.size(); ++i) {
+    WriteBytes(
+        agent::RuntimeUtil::PartialPath(agent::Define::StorageRootPath() + c.names[i], c.hashes[i]),
+        c.halves[i]);
+  }
+}
+
+void DiffDownload(benchmark::State& st, bool resumed) {
   Server s;
   agent::Hoge::HogeInt = kKey;
   for (auto _ : st) {
+    st.PauseTiming();
     Lark::test::TempDir data;
     agent::Define::SetPersistentDataPath(data.Path());
+    if (resumed) WriteReceivedHalves();
+    st.ResumeTiming();
     plat::Engine engine;
     auto& http = plat::net::HttpClient::InstallInto(engine);
     agent::VersionBasedDownloader dl(http);
@@ -109,29 +128,48 @@ void BM_DiffDownload(benchmark::State& st) {
     while (!finished && !failed) frame();
     if (failed || dl.DownloadedCount != kFiles) st.SkipWithError("the download failed");
   }
-  st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize));
+  st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize) / (resumed ? 2 : 1));
+}
+void BM_DiffDownload(benchmark::State& st) {
+  DiffDownload(st, false);
+}
+void BM_DiffDownloadResumed(benchmark::State& st) {
+  DiffDownload(st, true);
 }
 BENCHMARK(BM_DiffDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DiffDownloadResumed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_CurlParallel(benchmark::State& st) {
+void CurlParallel(benchmark::State& st, bool resumed) {
   Server s;
   for (auto _ : st) {
+    st.PauseTiming();
     Lark::test::TempDir out;
     std::string config = out / "urls.txt";
     {
       std::ofstream cfg(config);
       std::string base = s.server.BaseUrl() + "resources/prd/bench/Android/";
-      for (size_t i = 0; i < Shared().names.size(); ++i)
-        cfg << "url = \"" << base << Shared().names[i] << "\"\noutput = \"" << out.Path() << "/f"
-            << i << "\"\n";
+      for (size_t i = 0; i < Shared().names.size(); ++i) {
+        const std::string file = out.Path() + "/f" + std::to_string(i);
+        if (resumed) WriteBytes(file, Shared().halves[i]);
+        cfg << "url = \"" << base << Shared().names[i] << "\"\noutput = \"" << file << "\"\n";
+      }
     }
     // Only paths made here go into the command.
-    std::string cmd = "curl --parallel --parallel-max 10 -s -f -K '" + config + "' >/dev/null 2>&1";
+    std::string cmd = std::string("curl --parallel --parallel-max 10 -s -f ") +
+                      (resumed ? "--continue-at - " : "") + "-K '" + config + "' >/dev/null 2>&1";
+    st.ResumeTiming();
     if (std::system(cmd.c_str()) != 0) st.SkipWithError("curl failed");
   }
-  st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize));
+  st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize) / (resumed ? 2 : 1));
+}
+void BM_CurlParallel(benchmark::State& st) {
+  CurlParallel(st, false);
+}
+void BM_CurlContinue(benchmark::State& st) {
+  CurlParallel(st, true);
 }
 BENCHMARK(BM_CurlParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlContinue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_LoadBuiltin500(benchmark::State& st) {
   Lark::test::TempDir dir;

@@ -20,6 +20,7 @@
 #include "delivery/AssetBundleResourcesBuiltIn.h"
 #include "delivery/AssetBundleUtil.h"
 #include "delivery/KTResourceCommon.h"
+#include "delivery/ResourceDownloadFlow.h"
 #include "game/TutorialService.h"
 #include "lark/BuildSettings.h"
 #include "migration/DataMigrationEntry.h"
@@ -61,6 +62,29 @@ void ApplySavedVolumes() {
   am->SetBgmVolume(s.BgmVolume);
   am->SetVoiceVolume(s.VoiceVolume);
 }
+// The launch loading screen as the download flow drives it; the flow outlives the title, so
+// every call first checks that the screen is still there.
+class LaunchLoadingView final : public ResourceDownloadView {
+ public:
+  explicit LaunchLoadingView(LanchLoadingScreen* screen)
+      : screen_(screen), node_(screen ? screen->GetNode().Ref() : plat::ui::NodeRef()) {}
+  void Init() override {
+    if (node_) screen_->Init();
+  }
+  void Show() override {
+    if (node_) screen_->Show();
+  }
+  void Hide() override {
+    if (node_) screen_->Hide();
+  }
+  void UpdateProgress(long long current, long long max) override {
+    if (node_) screen_->UpdateProgress(current, max);
+  }
+
+ private:
+  LanchLoadingScreen* screen_;
+  plat::ui::NodeRef node_;
+};
 }  // namespace
 
 void RegisterStartupViews() {
@@ -167,12 +191,11 @@ void ApplicationStarter::AttachButtons() {
     _tapToStart->GetNode().SetActive(false);
     StartInitialize([this] {
       KM::I().ConfirmMigrationFinished([this] {
-        // No download on the title yet: the game goes on with what it has.
-        if (AssetBundleUtil::ShouldDownloadOnTop())
-          plat::log::Info("start-up: resource version '" +
-                          AssetBundleUtil::GetDownloadableResourceVersion() +
-                          "' is not downloaded");
-        HandOver();
+        if (!AssetBundleUtil::ShouldDownloadOnTop() || DevSettings::Get().skip_download) {
+          HandOver();
+          return;
+        }
+        StartResourceDownloading([this] { HandOver(); });
       });
     });
   });
@@ -216,6 +239,17 @@ void ApplicationStarter::StartInitialize(Callback onInitialized) {
     KTUtil::SafeCall(onInitialized);
     _state = InitState::Finished;
   });
+}
+
+void ApplicationStarter::StartResourceDownloading(Callback OnDownloadFinished) {
+  // The downloader lives for the process; this title may be gone when it finishes.
+  plat::ui::NodeRef self = GetNode().Ref();
+  ResourceDownloadFlow::StartAtTitle(
+      std::make_shared<LaunchLoadingView>(_loading),
+      [self, OnDownloadFinished] {
+        if (self) KTUtil::SafeCall(OnDownloadFinished);
+      },
+      [] { LarkSceneLoader::Load(SceneDef::Launch); });
 }
 
 void ApplicationStarter::HandOver() {

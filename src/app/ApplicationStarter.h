@@ -25,6 +25,8 @@ class ApplicationStarter final : public plat::ui::Behaviour {
 
   void ShowTopUI();
   void StartInitialize(Callback onInitialized);
+  // The content download of the title; `OnDownloadFinished` continues the boot.
+  void StartResourceDownloading(Callback OnDownloadFinished);
   void ShowCacheClearConfirmPopup(Callback OnCacheClearFinished);
   InitState State() const { return _state; }
 

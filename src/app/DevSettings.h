@@ -26,6 +26,9 @@ struct DevSettings {
   // title's hand-over opens that scene, free, instead of the outgame (the story select screen's
   // chapter buttons, for developers and writers).
   std::string open_scene;
+  // `lark --no-download`: the title goes on with the content it has instead of downloading
+  // the released version (tests and scripts about everything else).
+  bool skip_download = false;
   // `lark --skip-tutorial`: the title's hand-over finishes the tutorial first, so the outgame
   // opens as a returning player sees it (every button open, the notices run).
   bool skip_tutorial = false;

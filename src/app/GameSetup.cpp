@@ -16,6 +16,7 @@
 #include "delivery/DeliveryHost.h"
 #include "delivery/HogeUtil.h"
 #include "delivery/KTResourceCommon.h"
+#include "delivery/ResourceDownloadFlow.h"
 #include "migration/DataMigrationData.h"
 #include "migration/DataMigrationEntry.h"
 #include "migration/MigrationViews.h"
@@ -25,8 +26,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/os/Device.h"
 #include "platform/res/ResourceSource.h"
+#include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "story/StoryStarter.h"
 #include "story/StoryViews.h"
 
 namespace Lark {
@@ -77,6 +80,13 @@ void WireDelivery(const plat::os::Device& device) {
     if (KD::M().SavePlayerData() != 0)
       plat::log::Error("the player's resource version could not be saved");
   };
+  // The prologue of a first start reads while the list the title prepared downloads.
+  StoryStarter::SetPrologueDownload([](StoryStarter& starter) {
+    plat::ui::NodeRef alive = starter.GetNode().Ref();
+    ResourceDownloadFlow::StartForPrologue(nullptr, [alive, s = &starter] {
+      if (alive) s->CanShowLoading = false;
+    });
+  });
 }
 
 // The data layer's calls into the game manager, made on demand as before.
@@ -103,6 +113,7 @@ void InstallGame(plat::Engine& engine, const GameConfig& config) {
   if (!config.storage.empty()) DataMigrationData::SetStorageUrl(config.storage);
   DevSettings::Get().scenario_watch_dir = config.scenario_watch_dir;
   DevSettings::Get().open_scene = config.open_scene;
+  DevSettings::Get().skip_download = config.skip_download;
   DevSettings::Get().skip_tutorial = config.skip_tutorial;
   WireData();
   WireDelivery(device);

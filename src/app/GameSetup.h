@@ -11,14 +11,15 @@
 namespace Lark {
 
 struct GameConfig {
-  std::string data_dir;
-  std::string backend;      // base of every server; empty keeps the build's default
-  std::string package_dir;  // empty: the build's package folder
-  std::string storage;      // the storage endpoint of the data transfer; empty keeps the build's
+  std::string data_dir = {};
+  std::string backend = {};      // base of every server; empty keeps the build's default
+  std::string package_dir = {};  // empty: the build's package folder
+  std::string storage = {};  // the storage endpoint of the data transfer; empty keeps the build's
   // Development (DevSettings): the story reloads its sheets from here when one is saved.
   std::string scenario_watch_dir = {};
   std::string open_scene = {};
   bool skip_tutorial = false;
+  bool skip_download = false;
 };
 
 // Also points content delivery at the package's built-in bundles and the downloaded-bundle

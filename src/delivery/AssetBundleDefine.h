@@ -33,9 +33,15 @@ struct AssetBundleDefine {
   }
 
   // The bundle holding resource path P: lower-case(P + "__ktd"); its asset: the last component.
-  static std::string BundleNameOf(const std::string& resource_path);
-  static std::string AssetNameOf(const std::string& bundle_name);
-  static std::string SceneBundleName(const std::string& scene);
+  static std::string BundleNameOf(const std::string& resource_path) {
+    return AgentDefine::BundleNameOf(resource_path);
+  }
+  static std::string AssetNameOf(const std::string& bundle_name) {
+    return AgentDefine::AssetNameOf(bundle_name);
+  }
+  static std::string SceneBundleName(const std::string& scene) {
+    return AgentDefine::SceneBundleName(scene);
+  }
 };
 
 }  // namespace Lark

@@ -10,6 +10,7 @@
 #include "delivery/AssetBundleUtilBuiltIn.h"
 #include "delivery/DeliveryHost.h"
 #include "delivery/HogeUtil.h"
+#include "delivery/agent/MD5Manifest.h"
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/WorkerPool.h"
@@ -70,8 +71,16 @@ void AssetBundleResourcesBuiltIn::Reset() {
 
 plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
   // Run at every boot, before anything downloads: what a killed download or copy left in the
-  // bundle storage goes.
-  if (int stale = plat::os::RemoveStaleTemporaries(AssetBundleDefine::StorageRootPath(), true))
+  // bundle storage goes (the received parts of cut-off downloads stay for the next try). A
+  // bundle the complete set lists keeps its place even when its name ends in ".tmp".
+  const std::string root = AssetBundleDefine::StorageRootPath();
+  std::map<std::string, std::string> listed;
+  if (auto md5 = plat::res::ReadFile(AssetBundleDefine::LocalMD5ManifestPath()))
+    listed = halcyon::AssetBundleAgent::ParseLocalMD5Manifest(*md5);
+  auto is_listed = [&](const std::string& path) {
+    return path.starts_with(root) && listed.count(path.substr(root.size()));
+  };
+  if (int stale = plat::os::RemoveStaleTemporaries(root, true, is_listed))
     ABLogger::Log("removed " + std::to_string(stale) +
                   " stale temporaries from the bundle storage");
   UnloadAll(false);

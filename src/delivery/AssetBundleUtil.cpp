@@ -27,8 +27,7 @@ std::shared_ptr<plat::res::Bundle> OpenManifestFile(const std::string& path) {
 }  // namespace
 
 const std::vector<std::string>& AssetBundleUtil::BuiltinSceneNames() {
-  static const std::vector<std::string> names = {"Launch", "DataMigration"};
-  return names;
+  return agent::RuntimeUtil::BuiltinSceneNames();
 }
 
 std::shared_ptr<plat::res::Bundle> AssetBundleUtil::LoadLocalManifestBundle() {
@@ -76,25 +75,13 @@ AssetBundleUtil::Bytes AssetBundleUtil::Decrypt(const Bytes& source) {
   return HogeUtil::DeHoge(source);
 }
 
+// The game and the library decide alike from the same host state.
 std::string AssetBundleUtil::GetDownloadableResourceVersion() {
-  auto& h = DeliveryHost::I();
-  if (!h.ReleasedResourceList || !h.GetAppVersion) return "";
-  std::string app = h.GetAppVersion();
-  for (const auto& r : h.ReleasedResourceList()) {
-    if (r.AppVersion == app) return r.AndroidResVersion;
-  }
-  return "";
+  return agent::RuntimeUtil::GetDownloadableResourceVersion();
 }
 
 bool AssetBundleUtil::ShouldDownloadOnTop() {
-  auto& h = DeliveryHost::I();
-  if (!h.IsAssetBundleMode || !h.IsAssetBundleMode()) return false;
-  std::error_code ec;
-  if (!std::filesystem::exists(AssetBundleDefine::LocalManifestPath(), ec)) return true;
-  std::string version = GetDownloadableResourceVersion();
-  if (version.empty()) return false;
-  std::string current = h.GetCurrentResourceVersion ? h.GetCurrentResourceVersion() : "";
-  return current != version;
+  return agent::RuntimeUtil::ShouldDownloadOnTop();
 }
 
 void AssetBundleUtil::OnFinishedTopDownload(const std::string& downloaded_version) {
@@ -104,16 +91,11 @@ void AssetBundleUtil::OnFinishedTopDownload(const std::string& downloaded_versio
 }
 
 void AssetBundleUtil::DeleteLocalCache() {
-  std::error_code ec;
-  std::filesystem::remove_all(AssetBundleDefine::StorageRootPath(), ec);
-  if (ec) ABLogger::LogError("cannot delete the bundle cache: " + ec.message());
+  agent::RuntimeUtil::DeleteLocalCache();
 }
 
 bool AssetBundleUtil::IsBuiltinScene(const std::string& scene_name) {
-  for (const auto& s : BuiltinSceneNames()) {
-    if (s == scene_name) return true;
-  }
-  return false;
+  return agent::RuntimeUtil::IsBuiltinScene(scene_name);
 }
 
 // --- built-in counterparts ---

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
            "answer PATH badly, TIMES times (KIND below); may be repeated", faults);
   cli.List("--faults", "FILE", "faults from a JSON object {\"PATH\": \"KIND…\"}; may be repeated",
            fault_files);
+  cli.Value("--release", "NAME",
+            "serve the master data of a later release (<content>/master/releases/NAME, e.g. "
+            "1.0.1: resource version 1.0.1 released); default: the first release",
+            o.release);
   cli.Value("--storage-info", "FILE",
             "the S3 peer's credentials, handed out by the identity endpoint", o.storage_info);
   cli.Section("fault kinds",
@@ -42,7 +46,9 @@ int main(int argc, char** argv) {
                "truncate[:N]    announce the body, send N bytes of it (default half), drop",
                "empty           send an empty body",
                "corrupt         flip one byte in the middle of the body",
-               "reset           announce the body, then drop the connection"});
+               "reset           announce the body, then drop the connection",
+               "slow:BYTES      send the body at BYTES a second",
+               "a PATH ending in * stands for every path it begins"});
   if (auto code =
           cli.ParseOrExit(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
     return *code;

@@ -48,6 +48,7 @@ struct Options {
   bool watch = false;  // reload the scenario sheets when a writer saves one (--story or the game)
   std::string scenario_dir;  // the set --story plays; empty: the sample
   std::string open_scene;    // a scene the game opens after the title
+  bool no_download = false;  // the title does not download the released content
   bool skip_tutorial = false;
   std::string ads = "placeholder";  // placeholder, none, or a scripted file
   plat::log::Level log_level = plat::log::Level::Info;
@@ -129,6 +130,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                o.open_scene = v;
                return "";
              });
+  cli.Flag("--no-download",
+           "the title goes on with the content it has instead of downloading the released version",
+           o.no_download);
   cli.Flag("--skip-tutorial",
            "the title finishes the tutorial and goes home, as for a returning player",
            o.skip_tutorial);
@@ -260,7 +264,8 @@ int main(int argc, char** argv) {
                                .storage = opt.storage,
                                .scenario_watch_dir = opt.watch ? scenario_dir : std::string(),
                                .open_scene = opt.open_scene,
-                               .skip_tutorial = opt.skip_tutorial});
+                               .skip_tutorial = opt.skip_tutorial,
+                               .skip_download = opt.no_download});
     if (opt.watch) {
       // The story lints a saved set as the writers' story desk does before reloading it.
       Lark::DevSettings::Get().check_sheets = [&world, folders](const std::string& dir) {

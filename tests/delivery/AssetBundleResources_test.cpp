@@ -11,6 +11,7 @@
 #include "delivery/DeliveryHost.h"
 #include "delivery/HogeUtil.h"
 #include "delivery/KTResourceCommon.h"
+#include "delivery/agent/Define.h"
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -96,6 +97,21 @@ class BundleResourcesTest : public ::testing::Test {
   plat::Engine engine_;
   bool bundle_mode_ = true;
 };
+
+// The boot clears what killed writers left, and nothing else: a bundle the set lists whose name
+// ends in ".tmp" and a cut-off download's received part stay.
+TEST_F(BundleResourcesTest, TheBootKeepsListedBundlesAndReceivedParts) {
+  const std::string root = Lark::AssetBundleDefine::StorageRootPath();
+  const std::string parts = halcyon::AssetBundleAgent::Define::PartialFileRoot();
+  Write(root + "texts/notes.tmp", "a bundle");
+  Write(root + "KTMap", R"({"texts/notes.tmp": "0123456789abcdef0123456789abcdef,8"})");
+  Write(parts + "0123.tmp", "left by a killed writer");
+  Write(parts + "0123-abcd.resume", "received bytes");
+  InitBuiltIn();
+  EXPECT_TRUE(std::filesystem::exists(root + "texts/notes.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(parts + "0123.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(parts + "0123-abcd.resume"));
+}
 
 TEST_F(BundleResourcesTest, EachLoadTypeAndTheFallback) {
   InitBuiltIn();

@@ -45,7 +45,7 @@ TEST(SamplePlayScript, PlaysTheFirstStartAndWritesItsScreenshots) {
   TempDir dir;
   ASSERT_EQ(PlaySample(dir, "first-start.txt", {}, 120), 0)
       << ReadText(dir / "lark.log") << ReadText(dir / "server/devserver.log");
-  for (const char* shot : {"terms", "title", "prologue"}) {
+  for (const char* shot : {"terms", "title", "download", "prologue"}) {
     EXPECT_GT(fs::file_size(dir / ("build/screenshots/first-start-" + std::string(shot) + ".png")),
               1000u)
         << shot;

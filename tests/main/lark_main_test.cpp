@@ -2,6 +2,7 @@
 // the home screen, then the database opened with the key.
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -13,9 +14,12 @@
 #include "app/KTTimeUtil.h"
 #include "common/KTAppVersion.h"
 #include "data/SecureStoreUtility.h"
+#include "delivery/HogeUtil.h"
+#include "delivery/agent/RuntimeUtil.h"
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
+#include "platform/res/ResourceSource.h"
 #include "support/Processes.h"
 #include "support/TempDir.h"
 
@@ -66,6 +70,10 @@ TEST(StartupEndToEnd, NewPlayerReachesTheHomeScreen) {
                                      "expect-screen-text ID: \n"
                                      "dump-tree\n"
                                      "tap tapToStart\n"
+                                     // The content downloads while the prologue plays.
+                                     "wait-for-text 追加データをダウンロードします 60\n"
+                                     "tap yesButton\n"
+                                     "wait 5\n"  // the popup fades, the title card passes
                                      // The prologue, read with auto: the name is asked and
                                      // shown, the first choice taken, a brother chosen.
                                      "wait-for autoToggle 60\n"
@@ -117,7 +125,26 @@ TEST(StartupEndToEnd, NewPlayerReachesTheHomeScreen) {
   EXPECT_LE(next, now + 86400);
   EXPECT_EQ(Lark::KTTimeUtil::GetNextDate(next - 1), next) << "not a 04:00 boundary";
   EXPECT_EQ(QueryInt(db, "SELECT game_version FROM player_info WHERE id = 1"), 1);
+  // The released content came down while the prologue played, whole and as listed.
+  EXPECT_EQ(QueryText(db, "SELECT current_resource_version FROM player_info WHERE id = 1"),
+            "1.0.0");
   sqlite3_close(db);
+  const std::string root = dir / "data/___data/";
+  auto local = nlohmann::json::parse(ReadText(root + "KTMap"), nullptr, false);
+  ASSERT_TRUE(local.is_object() && !local.empty());
+  auto served = plat::res::ReadFile(std::string(LARK_TEST_BINARY_DIR) +
+                                    "/content/resources/prd/1.0.0/Android/KTMap");
+  ASSERT_TRUE(served);
+  const auto plain = Lark::HogeUtil::DeHoge(*served);
+  EXPECT_EQ(local, nlohmann::json::parse(plain.begin(), plain.end(), nullptr, false));
+  for (const auto& [path, entry] : local.items()) {
+    auto bytes = plat::res::ReadFile(root + path);
+    ASSERT_TRUE(bytes) << path;
+    EXPECT_EQ(halcyon::AssetBundleAgent::RuntimeUtil::Md5Hex(bytes->data(), bytes->size()) + "," +
+                  std::to_string(bytes->size()),
+              entry.get<std::string>())
+        << path;
+  }
 }
 
 // Runs the game once over a fresh data directory through the title to the home screen, with
@@ -139,6 +166,7 @@ int PlayTitle(const TempDir& dir, const std::string& package, const std::string&
                                    "--log-level",
                                    "debug",
                                    "--headless",
+                                   "--no-download",
                                    "--data-dir",
                                    dir / "data",
                                    "--backend",

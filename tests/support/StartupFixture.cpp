@@ -68,8 +68,40 @@ StartupFixture::StartupFixture() {
       res.set_content(body, "application/octet-stream");
     });
   }
+  server_.Http().Get(
+      R"(/resources/prd/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        PathFault f;
+        std::string dir;
+        {
+          std::lock_guard lock(mutex_);
+          requests_[req.path]++;
+          f = faults_[req.path];
+          dir = resources_dir_;
+        }
+        if (f.delay > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(f.delay * 1000)));
+        if (f.status) {
+          res.status = f.status;
+          return;
+        }
+        std::optional<plat::res::Bytes> bytes;
+        if (!dir.empty() && plat::res::IsSafeRelativePath(req.matches[1].str()))
+          bytes = plat::res::ReadFile(dir + "/" + req.matches[1].str());
+        if (!bytes && f.body.empty()) {
+          res.status = 404;
+          return;
+        }
+        std::string body = f.body.empty() ? std::string(bytes->begin(), bytes->end()) : f.body;
+        if (f.empty) body.clear();
+        res.set_content(body, "application/octet-stream");
+      });
   server_.Start();
   Publish();
+}
+
+void StartupFixture::ServeResources(std::string dir) {
+  std::lock_guard lock(mutex_);
+  resources_dir_ = std::move(dir);
 }
 
 StartupFixture::~StartupFixture() {
@@ -146,7 +178,8 @@ void StartupFixture::Launch() {
   auto& world = engine_->Install(std::make_unique<plat::ui::World>(*engine_));
   (void)world;
   if (ads) plat::ads::Networks::InstallInto(*engine_, ads());
-  Lark::InstallGame(*engine_, {DataDir(), server_.Url("/"), "", ""});
+  Lark::InstallGame(
+      *engine_, {.data_dir = DataDir(), .backend = server_.Url("/"), .skip_download = !download});
   // The game's own loading: the package's built-in bundles before the shipped resources.
   Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
                               std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});

@@ -23,10 +23,10 @@ class Backend;
 namespace Lark::test {
 
 struct PathFault {
-  int status = 0;      // an error status instead of the file
-  bool empty = false;  // 200 without content
-  double delay = 0;    // seconds before answering
-  std::string body;    // sent instead of the file when set
+  int status = 0;         // an error status instead of the file
+  bool empty = false;     // 200 without content
+  double delay = 0;       // seconds before answering
+  std::string body = {};  // sent instead of the file when set
 };
 
 class StartupFixture {
@@ -43,6 +43,8 @@ class StartupFixture {
   // The time server's next answers: a sealed time (with the game's packaged key) or raw text.
   void SetServerTime(long long unix_seconds, bool maintenance);
   void SetServerTimeBody(std::string body);
+  // The content server: "/resources/prd/<file>" from <dir>/<file>, faults by the whole path.
+  void ServeResources(std::string dir);
   void SetFault(const std::string& path, PathFault f);
   void ClearFaults();
   int Requests(const std::string& path);
@@ -50,6 +52,9 @@ class StartupFixture {
   // A new process over the same data directory: fresh singletons, engine and scene. With
   // `ads` set, its adverts come from the network it makes (none otherwise).
   void Launch();
+  // Whether the title downloads the released content (lark --no-download when false): only
+  // the tests about the download serve it.
+  bool download = false;
   std::function<std::unique_ptr<plat::ads::Backend>()> ads;
   plat::Engine& GetEngine() { return *engine_; }
   plat::ui::World& World();
@@ -77,6 +82,7 @@ class StartupFixture {
   std::map<std::string, std::string> files_;
   std::map<std::string, PathFault> faults_;
   std::map<std::string, int> requests_;
+  std::string resources_dir_;
   std::unique_ptr<plat::Engine> engine_;
   int scramble_ = -1;
 };

@@ -74,7 +74,10 @@ bool TransferFixture::Launch(const std::string& device, bool tap_start) {
   fs::create_directories(DataDir(device));
   engine_ = std::make_unique<plat::Engine>();
   engine_->Install(std::make_unique<plat::ui::World>(*engine_));
-  Lark::InstallGame(*engine_, {DataDir(device), server_->BaseUrl(), "", peer_->Endpoint()});
+  Lark::InstallGame(*engine_, {.data_dir = DataDir(device),
+                               .backend = server_->BaseUrl(),
+                               .storage = peer_->Endpoint(),
+                               .skip_download = true});
   Lark::InstallGameResources({std::string(LARK_TEST_SOURCE_DIR) + "/content/resources",
                               std::string(LARK_TEST_BINARY_DIR) + "/generated/resources"});
   Lark::LoadLaunchScene(*engine_);

@@ -31,4 +31,27 @@ const std::string& Define::StorageRootPath() {
   return *Root();
 }
 
+std::string Define::Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string Define::BundleNameOf(const std::string& resource_path) {
+  return Lower(resource_path + AssetBundleSuffix);
+}
+
+std::string Define::AssetNameOf(const std::string& bundle_name) {
+  std::string s = bundle_name;
+  const std::string suffix = AssetBundleSuffix;
+  if (s.ends_with(suffix)) s.resize(s.size() - suffix.size());
+  auto slash = s.rfind('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+std::string Define::SceneBundleName(const std::string& scene) {
+  return AssetBundleScenePrefix + Lower(scene);
+}
+
 }  // namespace halcyon::AssetBundleAgent

@@ -1,6 +1,13 @@
 #include "delivery/agent/DiffDownloaderBase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "delivery/agent/Define.h"
@@ -38,23 +45,60 @@ struct WrittenBody {
 
 namespace {
 
-WrittenBody WriteBody(const std::string& path, DiffDownloaderBase::Bytes body,
+// The rest of a resumed file: appended to its received part, the whole file hashed, and the
+// part renamed to the file's temporary. Abandoned meanwhile, the longer part stays for a later
+// try.
+WrittenBody AppendBody(const std::string& part, const std::string& tmp,
+                       DiffDownloaderBase::Bytes body, const std::shared_ptr<BodyWrite>& guard) {
+  WrittenBody out;
+  int fd = open(part.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  bool ok = fd >= 0;
+  size_t done = 0;
+  while (ok && done < body.size()) {
+    ssize_t n = write(fd, body.data() + done, body.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  // On disk before it counts, as every write of the game.
+  if (ok && fdatasync(fd) != 0) ok = false;
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (ok) out.digest = RuntimeUtil::Md5OfFile(part);
+  {
+    std::lock_guard lock(guard->mutex);
+    if (!guard->abandoned && ok && out.digest.size >= 0) {
+      ok = rename(part.c_str(), tmp.c_str()) == 0;
+    } else if (!ok) {
+      unlink(part.c_str());
+    }
+    guard->finished = true;
+  }
+  if (!ok || out.digest.size < 0) {
+    out.digest = {};
+    out.error = "could not write " + part;
+  }
+  out.buffer = std::move(body);
+  return out;
+}
+
+WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
                       const std::shared_ptr<BodyWrite>& guard) {
   WrittenBody out;
   out.digest.md5 = RuntimeUtil::Md5Hex(body.data(), body.size());
-  // The temporary of `path`, flushed here on the worker; the main thread renames it once the
-  // digest matches the manifest.
-  auto file = plat::os::AtomicFile::Create(path);
+  // The file's temporary (RuntimeUtil::TemporaryPath), written whole and flushed here on the
+  // worker; the main thread renames it into place once the digest matches the manifest.
+  auto file = plat::os::AtomicFile::Create(tmp);
   plat::Result<void> wrote =
       file ? file->Write(body.data(), body.size()) : plat::Fail(file.error());
-  if (wrote) wrote = file->Flush();
   {
     std::lock_guard lock(guard->mutex);
     if (file) {
-      if (guard->abandoned)
+      if (guard->abandoned || !wrote)
         file->Discard();
       else
-        file->Keep();
+        wrote = file->Commit();
     }
     guard->finished = true;
   }
@@ -68,11 +112,29 @@ WrittenBody WriteBody(const std::string& path, DiffDownloaderBase::Bytes body,
   return out;
 }
 
+// A 206 answers the range asked for, and only when one was asked for.
+bool RangeFits(int64_t resume_from, const plat::net::Response& res) {
+  if (res.status != 206) return true;
+  return resume_from > 0 &&
+         res.Header("Content-Range").starts_with("bytes " + std::to_string(resume_from) + "-");
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st = {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size)
+                                                             : -1;
+}
+
 }  // namespace
 
 struct DiffDownloaderBase::Pending {
   plat::net::RequestHandle handle;
   std::string saving;
+  // Where the received part of `saving` is kept, and how many bytes of it this request
+  // continues from (0: from the start).
+  std::string part;
+  int64_t resume_from = 0;
+  int64_t expected_size = -1;  // of the whole file, from its manifest entry
   // The body arrives in memory and is saved on the engine's workers.
   bool save_on_workers = false;
   std::shared_ptr<BodyWrite> write_guard;
@@ -127,6 +189,8 @@ void DiffDownloaderBase::ResetRun() {
   CurrentConnectingCount = 0;
   DownloadedCount = 0;
   ProcessStartedCount = 0;
+  completed_.clear();
+  progress_offset_ = 0;
 }
 
 std::string DiffDownloaderBase::SaveRoot() const {
@@ -138,6 +202,11 @@ void DiffDownloaderBase::Alert(const std::string& title, const std::string& mess
 }
 
 void DiffDownloaderBase::StartConnectProcess() {
+  pending_.clear();
+  OccuredError = false;
+  CurrentConnectingCount = 0;
+  DownloadedCount = 0;
+  ProcessStartedCount = 0;
   if (DownloadList.empty()) {
     CloseDownloadProcess();
     SafeCall(OnDownloadFinished);
@@ -146,6 +215,16 @@ void DiffDownloaderBase::StartConnectProcess() {
   size_t first = std::min(DownloadList.size(), static_cast<size_t>(MaxConnectCount));
   std::vector<std::string> now(DownloadList.begin(), DownloadList.begin() + first);
   for (const auto& path : now) RunUnitProcess(path);
+}
+
+void DiffDownloaderBase::ContinueConnectProcess() {
+  std::vector<std::string> rest;
+  for (const auto& path : DownloadList) {
+    if (!completed_.count(path)) rest.push_back(path);
+  }
+  progress_offset_ += static_cast<int>(DownloadList.size() - rest.size());
+  DownloadList = std::move(rest);
+  StartConnectProcess();
 }
 
 int DiffDownloaderBase::CalcDownloadSize() const {
@@ -174,7 +253,10 @@ plat::net::Request DiffDownloaderBase::MakeRequest(std::string url) const {
   plat::net::Request req;
   req.url = std::move(url);
   req.connect_timeout = RequestTimeouts.connect;
+  req.stall_timeout = RequestTimeouts.stall;
   req.total_timeout = RequestTimeouts.total;
+  // A content server may send a file on from elsewhere; never from https down to http.
+  req.follow_redirects = true;
   return req;
 }
 
@@ -201,14 +283,28 @@ void DiffDownloaderBase::PollRequests() {
       ++i;
       continue;
     }
-    if (p.save_on_workers && !OccuredError && p.handle.Response().ok()) {
+    // Once handed to a worker the response lives in `arrived`, not in the handle.
+    if (p.save_on_workers && !OccuredError &&
+        (p.written ||
+         (p.handle.Response().ok() && RangeFits(p.resume_from, p.handle.Response())))) {
       if (!p.written) {
         plat::net::Response arrived = p.handle.TakeResponse();
         p.write_guard = std::make_shared<BodyWrite>();
-        p.written = engine_->Workers().Run(
-            [path = p.saving, body = std::move(arrived.body), guard = p.write_guard]() mutable {
-              return WriteBody(path, std::move(body), guard);
-            });
+        const std::string tmp = RuntimeUtil::TemporaryPath(p.saving);
+        if (p.resume_from > 0 && arrived.status == 206) {
+          p.written = engine_->Workers().Run([part = p.part, tmp, body = std::move(arrived.body),
+                                              guard = p.write_guard]() mutable {
+            return AppendBody(part, tmp, std::move(body), guard);
+          });
+          arrived.received += p.resume_from;
+        } else {
+          // The whole file came (the server ignored the range): the part is not needed.
+          if (!p.part.empty()) std::remove(p.part.c_str());
+          p.written = engine_->Workers().Run(
+              [tmp, body = std::move(arrived.body), guard = p.write_guard]() mutable {
+                return WriteBody(tmp, std::move(body), guard);
+              });
+        }
         arrived.body.clear();
         p.arrived = std::move(arrived);
       }
@@ -222,8 +318,14 @@ void DiffDownloaderBase::PollRequests() {
     plat::net::Response res;
     if (done->written) {
       res = std::move(done->arrived);
-    } else if (done->handle.Done()) {
+    } else {
+      // A request cut short by an earlier failure keeps what it received, as one cut off.
       res = done->handle.TakeResponse();
+      if (!done->handle.Done() && res.error.empty())
+        res.error = "cancelled after an earlier failure";
+      if (res.ok() && !RangeFits(done->resume_from, res))
+        res.error = "the server sent another part of the file";
+      KeepReceivedPart(*done, res);
       if (done->save_on_workers) ReuseBuffer(std::move(res.body));
     }
     done->handle.Cancel();
@@ -256,6 +358,25 @@ void DiffDownloaderBase::PollRequests() {
   }
 }
 
+void DiffDownloaderBase::KeepReceivedPart(const Pending& p, const plat::net::Response& res) {
+  if (p.part.empty()) return;
+  // The server refused the range: what is kept does not fit the file any more.
+  if (res.status == 416 || !RangeFits(p.resume_from, res)) {
+    std::remove(p.part.c_str());
+    return;
+  }
+  if (res.body.empty() || (res.status != 200 && res.status != 206)) return;
+  const bool append = res.status == 206;
+  // Only a file cut short: a whole one is checked and saved, or is not the file.
+  const int64_t have = (append ? p.resume_from : 0) + static_cast<int64_t>(res.body.size());
+  if (have >= p.expected_size) return;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
+      std::fopen(p.part.c_str(), append ? "ab" : "wb"), &std::fclose);
+  bool ok = f && std::fwrite(res.body.data(), 1, res.body.size(), f.get()) == res.body.size();
+  ok = f && std::fclose(f.release()) == 0 && ok;
+  if (!ok) std::remove(p.part.c_str());
+}
+
 DiffDownloaderBase::Bytes DiffDownloaderBase::TakeBuffer() {
   if (free_buffers_.empty()) return {};
   Bytes b = std::move(free_buffers_.back());
@@ -277,14 +398,33 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
   if (RuntimeUtil::IsSafeStoragePath(asset_path)) {
     saving = SaveRoot() + asset_path;
     RuntimeUtil::CreateDirectoryFromFilePath(saving);
-    req.save_to = saving;
-    req.rename_part = false;  // left in its temporary until the digest is checked
+    // The client writes it whole under the file's temporary; it is renamed into place once
+    // the digest is checked.
+    req.save_to = RuntimeUtil::TemporaryPath(saving);
+    RuntimeUtil::CreateDirectoryFromFilePath(req.save_to);
+    req.rename_part = true;
   }
   // Without an engine to lend workers, the body streams to the temporary and is hashed as it
-  // arrives; with one, it arrives in memory and a worker writes and hashes it.
+  // arrives; with one, it arrives in memory and a worker writes and hashes it, and a part
+  // received by an earlier try is continued with a range request.
+  std::string part;
+  int64_t resume_from = 0;
+  int64_t expected_size = -1;
   if (engine_ && !saving.empty()) {
     req.save_to.clear();
     req.body_buffer = TakeBuffer();
+    if (auto value = RemoteMD5Value(asset_path)) {
+      FileHash want(*value);
+      part = RuntimeUtil::PartialPath(saving, want.Hash);
+      expected_size = want.Size;
+      const int64_t have = FileSize(part);
+      if (have > 0 && have < want.Size) {
+        resume_from = have;
+        req.headers.emplace_back("Range", "bytes=" + std::to_string(have) + "-");
+      } else if (have >= 0) {
+        std::remove(part.c_str());
+      }
+    }
   } else {
     req.digest_md5 = true;
   }
@@ -299,6 +439,9 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
         }
       },
       {});
+  pending_.back()->part = std::move(part);
+  pending_.back()->resume_from = resume_from;
+  pending_.back()->expected_size = expected_size;
   ++CurrentConnectingCount;
   ++ProcessStartedCount;
 }
@@ -315,7 +458,7 @@ void DiffDownloaderBase::ProceedNextDownload() {
   if (CanRunNextProcess()) RunUnitProcess(DownloadList[ProcessStartedCount]);
   int count = static_cast<int>(DownloadList.size());
   auto alive = alive_;
-  SafeCall(OnWholeDownloadProceeded, DownloadedCount, count);
+  SafeCall(OnWholeDownloadProceeded, DownloadedCount + progress_offset_, count + progress_offset_);
   if (!*alive) return;
   if (DownloadedCount == count) {
     if (!FlushFolders()) return;
@@ -347,6 +490,7 @@ void DiffDownloaderBase::UnitAssetBundleDownloaded(const std::string& asset_name
     UnitAssetBundleSaveFailed(asset_name, w.error());
     return;
   }
+  completed_.insert(asset_name);
   unflushed_folders_.emplace(std::filesystem::path(path).parent_path().string(), path);
   ProceedNextDownload();
 }

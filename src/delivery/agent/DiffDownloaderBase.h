@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,9 +37,12 @@ class DiffDownloaderBase : public IDownloader {
   explicit DiffDownloaderBase(plat::net::HttpClient& http);
   ~DiffDownloaderBase() override;
 
+  // A file fails when nothing arrives for `stall` seconds, not after a fixed total a large
+  // file on a slow line could outlast; `total` (0 = none) is for tests.
   struct Timeouts {
     double connect = 10;
-    double total = 120;
+    double stall = 30;
+    double total = 0;
   };
   Timeouts RequestTimeouts;
 
@@ -56,7 +60,12 @@ class DiffDownloaderBase : public IDownloader {
   }
   std::optional<std::string> RemoteMD5Value(const std::string& path) const;
 
+  // Starts the prepared list from its first file: the counters and the error flag of an
+  // earlier start of the same list are cleared, so a second start runs to its end.
   void StartConnectProcess();
+  // Starts the list again after a failed start without the files that start saved; the
+  // progress goes on counting from them.
+  void ContinueConnectProcess();
   int CalcDownloadSize() const;
   // One GET polled once a frame; ends early with a failure once OccuredError is set.
   void DownloadBytes(const std::string& url, std::function<void(Bytes)> on_success,
@@ -86,6 +95,9 @@ class DiffDownloaderBase : public IDownloader {
  private:
   struct Pending;
   plat::net::Request MakeRequest(std::string url) const;
+  // A file cut off mid-transfer keeps what arrived under its received-part name, so the next
+  // try asks only for the rest.
+  void KeepReceivedPart(const Pending& p, const plat::net::Response& res);
   // `saving` names the file whose temporary the body streams to, dropped if the run fails.
   void StartRequest(plat::net::Request request, std::string saving,
                     std::function<void(plat::net::Response)> on_success,
@@ -99,6 +111,9 @@ class DiffDownloaderBase : public IDownloader {
   void ReuseBuffer(Bytes buffer);
 
   std::vector<std::pair<std::string, std::string>> remote_md5_;
+  // Files of the prepared list saved so far, and how many of them an earlier start saved.
+  std::unordered_set<std::string> completed_;
+  int progress_offset_ = 0;
   std::unordered_map<std::string, size_t> remote_index_;
   std::vector<std::unique_ptr<Pending>> pending_;
   std::vector<Bytes> free_buffers_;

@@ -12,9 +12,12 @@ namespace {
 plat::Result<MD5Entries> RemoteEntries(const plat::res::Bytes& plain) {
   auto j = nlohmann::ordered_json::parse(plain.begin(), plain.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return plat::Fail("not a JSON object");
+  // No entry at all is not a released version either.
+  if (j.empty()) return plat::Fail("no entries");
   MD5Entries entries;
   for (const auto& [k, v] : j.items()) {
-    if (!RuntimeUtil::IsSafeStoragePath(k)) return plat::Fail("unsafe path \"" + k + "\"");
+    // Also never the storage's own files: the local manifests, isolated files, temporaries.
+    if (!RuntimeUtil::IsDownloadableEntry(k)) return plat::Fail("unsafe path \"" + k + "\"");
     if (!v.is_string() || !FileHash::IsWellFormed(v.get_ref<const std::string&>()))
       return plat::Fail("malformed entry for \"" + k + "\"");
     entries.emplace_back(k, v.get<std::string>());
@@ -22,14 +25,14 @@ plat::Result<MD5Entries> RemoteEntries(const plat::res::Bytes& plain) {
   return entries;
 }
 
-std::map<std::string, std::string> LocalHashes(const plat::res::Bytes& bytes) {
+std::map<std::string, std::string> LocalHashes(const plat::res::Bytes& bytes, bool whole) {
   std::map<std::string, std::string> hashes;
   auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return hashes;
   for (const auto& [k, v] : j.items()) {
     if (!v.is_string()) continue;
     const std::string& text = v.get_ref<const std::string&>();
-    hashes[k] = text.substr(0, text.find(','));
+    hashes[k] = whole ? text : text.substr(0, text.find(','));
   }
   return hashes;
 }
@@ -45,9 +48,10 @@ plat::Result<MD5Entries> ParseRemoteMD5Manifest(const plat::res::Bytes& plain) {
   }
 }
 
-std::map<std::string, std::string> ParseLocalMD5Manifest(const plat::res::Bytes& bytes) {
+std::map<std::string, std::string> ParseLocalMD5Manifest(const plat::res::Bytes& bytes,
+                                                         bool whole_entries) {
   try {
-    return LocalHashes(bytes);
+    return LocalHashes(bytes, whole_entries);
   } catch (const nlohmann::json::exception&) {
     return {};
   }

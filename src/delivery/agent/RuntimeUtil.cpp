@@ -4,12 +4,16 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "delivery/DeliveryHost.h"
 #include "delivery/agent/Define.h"
 #include "delivery/agent/Hoge.h"
+#include "delivery/agent/RuntimeLoader.h"
+#include "platform/core/Log.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/res/Bundle.h"
 #include "platform/res/ResourceSource.h"
@@ -62,33 +66,87 @@ void SaveLocalManifest(const Bytes& manifest_file,
 }
 
 std::string TemporaryPath(const std::string& path) {
-  return plat::os::TemporaryOf(path);
+  const std::string& root = Define::StorageRootPath();
+  // In the storage, under a name no manifest entry can take (beside the target, an entry
+  // "x.tmp" would be another entry's temporary); elsewhere the writer's own, beside.
+  if (!path.starts_with(root)) return plat::os::TemporaryOf(path);
+  auto* p = reinterpret_cast<const uint8_t*>(path.data());
+  return Define::PartialFileRoot() + Md5Hex(p, path.size()) + ".tmp";
+}
+
+std::string PartialPath(const std::string& target, const std::string& hash) {
+  auto* p = reinterpret_cast<const uint8_t*>(target.data());
+  return Define::PartialFileRoot() + Md5Hex(p, target.size()) + "-" + hash + ".resume";
+}
+
+void ClearPartialFiles() {
+  std::error_code ec;
+  fs::remove_all(Define::PartialFileRoot(), ec);
 }
 
 plat::Result<void> WriteTemporary(const std::string& path, const Bytes& bytes) {
-  return plat::os::WriteTemporary(path, bytes);
+  const std::string tmp = TemporaryPath(path);
+  if (tmp == plat::os::TemporaryOf(path)) return plat::os::WriteTemporary(path, bytes);
+  CreateDirectoryFromFilePath(tmp);
+  // The temporary itself written whole and flushed through the atomic writer.
+  return plat::os::WriteFileAtomically(tmp, bytes);
 }
 
+namespace {
+// The storage's temporaries sit apart from their targets: moved in by name, the folder flushed
+// now or, for many files in few folders, once per folder later.
+plat::Result<void> MoveIn(const std::string& path, bool flush_now) {
+  std::error_code ec;
+  fs::rename(TemporaryPath(path), path, ec);
+  if (ec) {
+    DiscardTemporary(path);
+    return plat::Fail("cannot rename into " + path + ": " + ec.message());
+  }
+  return flush_now ? plat::os::FlushFolderOf(path) : plat::Result<void>{};
+}
+}  // namespace
+
 plat::Result<void> CommitTemporary(const std::string& path) {
-  return plat::os::CommitTemporary(path);
+  if (TemporaryPath(path) == plat::os::TemporaryOf(path)) return plat::os::CommitTemporary(path);
+  return MoveIn(path, true);
 }
+
 plat::Result<void> CommitTemporaryUnflushed(const std::string& path) {
-  return plat::os::CommitTemporary(path, plat::os::FolderFlush::Later);
+  if (TemporaryPath(path) == plat::os::TemporaryOf(path))
+    return plat::os::CommitTemporary(path, plat::os::FolderFlush::Later);
+  return MoveIn(path, false);
 }
+
 plat::Result<void> FlushFolderOf(const std::string& path) {
   return plat::os::FlushFolderOf(path);
 }
 
 void DiscardTemporary(const std::string& path) {
-  plat::os::DiscardTemporary(path);
+  const std::string tmp = TemporaryPath(path);
+  if (tmp == plat::os::TemporaryOf(path)) return plat::os::DiscardTemporary(path);
+  std::error_code ec;
+  fs::remove(tmp, ec);
 }
 
 plat::Result<void> WriteFileAtomically(const std::string& path, const Bytes& bytes) {
-  return plat::os::WriteFileAtomically(path, bytes);
+  if (TemporaryPath(path) == plat::os::TemporaryOf(path))
+    return plat::os::WriteFileAtomically(path, bytes);
+  if (auto r = WriteTemporary(path, bytes); !r) return r;
+  return CommitTemporary(path);
 }
 
 bool IsSafeStoragePath(std::string_view path) {
   return plat::res::IsSafeRelativePath(path);
+}
+
+bool IsDownloadableEntry(std::string_view path) {
+  if (!IsSafeStoragePath(path)) return false;
+  if (path == Define::ManifestFileName || path == Define::MD5ManifestFileName) return false;
+  for (std::string_view folder :
+       {Define::IsolatedFileDirectoryName, Define::PartialFileDirectoryName}) {
+    if (path.starts_with(folder)) return false;
+  }
+  return true;
 }
 
 std::string Md5Hex(const uint8_t* data, size_t size) {
@@ -115,6 +173,70 @@ FileDigest Md5OfFile(const std::string& path) {
   unsigned n = 0;
   if (EVP_DigestFinal_ex(md.get(), out, &n) != 1) return {};
   return {plat::encoding::Hex(out, n), size};
+}
+
+const std::vector<std::string>& BuiltinSceneNames() {
+  static const std::vector<std::string> names = {"Launch", "DataMigration"};
+  return names;
+}
+
+std::shared_ptr<plat::res::Bundle> LoadLocalManifestBundle() {
+  std::error_code ec;
+  if (!fs::exists(Define::LocalManifestPath(), ec)) return nullptr;
+  RuntimeLoader::UnloadManifestBundle();
+  auto bytes = plat::res::ReadFile(Define::LocalManifestPath());
+  return bytes ? ExtractDecryptedAssetBundle(*bytes) : nullptr;
+}
+
+std::optional<plat::res::BundleManifest> LoadAssetBudnleManifest(
+    const std::shared_ptr<plat::res::Bundle>& bundle) {
+  if (!bundle) return std::nullopt;
+  return bundle->Manifest();
+}
+
+std::string GetDownloadableResourceVersion() {
+  auto& h = Lark::DeliveryHost::I();
+  if (!h.ReleasedResourceList || !h.GetAppVersion) return "";
+  const std::string app = h.GetAppVersion();
+  for (const auto& r : h.ReleasedResourceList()) {
+    if (r.AppVersion == app) return r.AndroidResVersion;
+  }
+  return "";
+}
+
+bool ShouldDownloadOnTop() {
+  auto& h = Lark::DeliveryHost::I();
+  if (!h.IsAssetBundleMode || !h.IsAssetBundleMode()) return false;
+  std::error_code ec;
+  if (!fs::exists(Define::LocalManifestPath(), ec)) return true;
+  const std::string version = GetDownloadableResourceVersion();
+  if (version.empty()) return false;
+  const std::string current = h.GetCurrentResourceVersion ? h.GetCurrentResourceVersion() : "";
+  return current != version;
+}
+
+bool ShouldDownlodIsolatedFileOnTop(const std::string&) {
+  return false;
+}
+
+void OnFinishedTopDownload(const std::string& downloaded_version) {
+  auto& h = Lark::DeliveryHost::I();
+  if (h.SetCurrentResourceVersion) h.SetCurrentResourceVersion(downloaded_version);
+  if (h.SavePlayerData) h.SavePlayerData();
+  RuntimeLoader::Initialize([] {});
+}
+
+void OnFinishedIsolatedDownload(const std::string&) {}
+
+void DeleteLocalCache() {
+  std::error_code ec;
+  fs::remove_all(Define::StorageRootPath(), ec);
+  if (ec) plat::log::Error("cannot delete the bundle cache: " + ec.message());
+}
+
+bool IsBuiltinScene(const std::string& scene_name) {
+  const auto& names = BuiltinSceneNames();
+  return std::find(names.begin(), names.end(), scene_name) != names.end();
 }
 
 }  // namespace halcyon::AssetBundleAgent::RuntimeUtil

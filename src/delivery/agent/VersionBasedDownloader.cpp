@@ -31,20 +31,27 @@ VersionBasedDownloader::~VersionBasedDownloader() = default;
 void VersionBasedDownloader::Initialize(const std::string& resource_version,
                                         const std::string& base_url) {
   state_ = DownlaoderState::NotReady;
+  RemoteUrl = base_url + resource_version + "/" +
+              RuntimeUtil::GetPlatformDirectoryName(platform_).value_or("") + "/";
+  SafeCall(UnloadAllLoaded);
+  Prepare([this] { state_ = DownlaoderState::IsReady; });
+}
+
+void VersionBasedDownloader::Prepare(std::function<void()> ready) {
   ResetRun();
+  prepared_ = false;
+  manifests_saved_ = false;
   ClearRemoteMD5Manifest();
   have_remote_md5_ = false;
   remote_manifest_bundle_.reset();
   downloaded_manifest_.reset();
-  RemoteUrl = base_url + resource_version + "/" +
-              RuntimeUtil::GetPlatformDirectoryName(platform_).value_or("") + "/";
-  SafeCall(UnloadAllLoaded);
   SetupLocalMD5Manifest();
-  SetupRemoteManifest([this] {
-    SetupRemoteMD5Manifest([this] {
+  SetupRemoteManifest([this, ready = std::move(ready)] {
+    SetupRemoteMD5Manifest([this, ready] {
       DownloadList = CreateDownloadAssetBundleNames();
       DownloadSize = CalcDownloadSize();
-      state_ = DownlaoderState::IsReady;
+      prepared_ = true;
+      SafeCall(ready);
     });
   });
 }
@@ -59,7 +66,7 @@ void VersionBasedDownloader::SetupLocalMD5Manifest() {
   auto bytes = plat::res::ReadFile(Define::LocalMD5ManifestPath());
   if (!bytes) return;
   // An unreadable local copy means nothing is known: everything is downloaded again.
-  local_hashes_ = ParseLocalMD5Manifest(*bytes);
+  local_hashes_ = ParseLocalMD5Manifest(*bytes, CompareWholeEntry);
 }
 
 void VersionBasedDownloader::FailPreparation(const std::string& title, const std::string& message) {
@@ -116,7 +123,8 @@ std::vector<std::string> VersionBasedDownloader::CreateDownloadAssetBundleNames(
       continue;
     }
     auto it = local_hashes_->find(name);
-    if (it == local_hashes_->end() || it->second != FileHash(value).Hash) out.push_back(name);
+    const std::string want = CompareWholeEntry ? value : FileHash(value).Hash;
+    if (it == local_hashes_->end() || it->second != want) out.push_back(name);
   }
   return out;
 }
@@ -140,10 +148,30 @@ void VersionBasedDownloader::CloseDownloadProcess() {
         static_cast<bool>(RuntimeUtil::WriteTemporary(md5_path, Bytes(text.begin(), text.end())));
   }
   if (map_ok && md5_ok) {
-    if (downloaded_manifest_) map_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(map_path));
+    // The old engine manifest waits aside until the MD5 manifest is in: a failure there puts
+    // it back, so the pair never mixes two versions.
+    const std::string old_map = RuntimeUtil::TemporaryPath(map_path + ".old");
+    std::error_code ec;
+    const bool had_map = downloaded_manifest_ && std::filesystem::exists(map_path, ec);
+    if (had_map) {
+      std::filesystem::rename(map_path, old_map, ec);
+      map_ok = !ec;
+    }
+    bool map_in = false;
+    if (map_ok && downloaded_manifest_)
+      map_in = map_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(map_path));
     if (map_ok && have_remote_md5_)
       md5_ok = static_cast<bool>(RuntimeUtil::CommitTemporary(md5_path));
+    if (!map_ok || !md5_ok) {
+      if (map_in) std::filesystem::remove(map_path, ec);
+      if (had_map) std::filesystem::rename(old_map, map_path, ec);
+    } else if (had_map) {
+      std::filesystem::remove(old_map, ec);
+    }
   }
+  // Saved means a new pair is in place: a run with nothing fetched saved nothing.
+  manifests_saved_ = map_ok && md5_ok && downloaded_manifest_ && have_remote_md5_;
+  prepared_ = false;
   if (!map_ok || !md5_ok) {
     RuntimeUtil::DiscardTemporary(map_path);
     RuntimeUtil::DiscardTemporary(md5_path);
@@ -152,6 +180,8 @@ void VersionBasedDownloader::CloseDownloadProcess() {
   downloaded_manifest_.reset();
   ClearRemoteMD5Manifest();
   have_remote_md5_ = false;
+  // Nothing received or written aside is needed once the set is complete.
+  if (manifests_saved_) RuntimeUtil::ClearPartialFiles();
 }
 
 }  // namespace halcyon::AssetBundleAgent

@@ -34,6 +34,20 @@ class VersionBasedDownloader : public DiffDownloaderBase {
 
   std::vector<std::string> CreateDownloadAssetBundleNames() const;
   bool HasLocalHashes() const { return local_hashes_.has_value(); }
+  // Whether the last CloseDownloadProcess committed both manifests: a host records the
+  // downloaded version only then, or the next start would trust a set it never finished.
+  bool ManifestsSaved() const { return manifests_saved_; }
+  // Both manifests have arrived and the list is made; until the run completes or a new
+  // preparation starts.
+  bool Prepared() const { return prepared_; }
+
+ protected:
+  // Clears the run, reads the local MD5 manifest, fetches "Map" and then "KTMap", and makes
+  // the list and its size; `ready` runs when both arrived. A failure raises OnErrorOccured.
+  void Prepare(std::function<void()> ready);
+  // Whole "hash,size" texts are compared instead of hashes alone: a changed size alone is
+  // then a change too (the game's own rule).
+  bool CompareWholeEntry = false;
 
  private:
   void SetupLocalMD5Manifest();
@@ -46,6 +60,8 @@ class VersionBasedDownloader : public DiffDownloaderBase {
   std::optional<std::map<std::string, std::string>> local_hashes_;
   std::optional<Bytes> downloaded_manifest_;
   bool have_remote_md5_ = false;
+  bool manifests_saved_ = false;
+  bool prepared_ = false;
 };
 
 }  // namespace halcyon::AssetBundleAgent

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "delivery/KTResourceCommon.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/MainThread.h"
+#include "platform/res/ResourceSource.h"
 
 namespace Lark {
 
@@ -34,11 +36,17 @@ bool KTAudioManager::IsBuiltinSound(const std::string& name) {
 
 std::shared_ptr<const plat::audio::AudioClip> KTAudioManager::LoadSound(const std::string& path,
                                                                         const std::string& name) {
-  // Built-in and downloaded sounds share one path space here: the resource loader serves the
-  // downloaded set first and the built-in resources behind it.
+  // The built-in sounds come from the package's own resources, so they play before anything is
+  // downloaded and are never replaced by a downloaded file; the rest from the downloaded set.
   auto* audio = plat::audio::Audio::Current();
   if (!audio || name.empty()) return nullptr;
-  return audio->Clip(path + name);
+  const std::string full = path + name;
+  if (!IsBuiltinSound(name)) return audio->Clip(full);
+  return audio->Clip(full, [&full] {
+    auto bytes = KTResourceCommon::Load(full, plat::res::AssetType::Audio, AssetLoadType::Builtin);
+    // A package without it: the engine's loader still finds one.
+    return bytes ? bytes : plat::res::Load(full, plat::res::AssetType::Audio);
+  });
 }
 
 void KTAudioManager::Play(AudioSource* source, const std::string& path, const std::string& name,

@@ -127,7 +127,8 @@ void StorySelectScreen::OnPrepareShow() {
     _charmPoint->Init(neet, star, StoryProgressService::MaxPoint);
   }
   if (_charaImage) {
-    const std::string path = ResourceData::Image::Common + "charaImg_" + StoryTexts::TwoDigits(chara_id_);
+    const std::string path =
+        ResourceData::Image::Common + "charaImg_" + StoryTexts::TwoDigits(chara_id_);
     _charaImage->sprite = KTResourceCommon::LoadSprite(path, AssetLoadType::DL) ? path : "";
     _charaImage->GetNode().SetActive(true);
   }

@@ -20,10 +20,14 @@ Audio* Audio::Current() {
 }
 
 std::shared_ptr<const AudioClip> Audio::Clip(std::string_view path) {
+  return Clip(path, [path] { return res::Load(path, res::AssetType::Audio); });
+}
+
+std::shared_ptr<const AudioClip> Audio::Clip(std::string_view path, const Reader& read) {
   if (auto it = clips_.find(path); it != clips_.end()) {
     if (auto c = it->second.lock()) return c;
   }
-  auto bytes = res::Load(path, res::AssetType::Audio);
+  auto bytes = read ? read() : std::nullopt;
   if (!bytes) return nullptr;
   auto info = ParseWav(*bytes);
   if (!info) {

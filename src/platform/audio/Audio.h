@@ -3,10 +3,14 @@
 // pace when the game's time scale changes). Installed into the engine by the front end.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Forward.h"
@@ -28,6 +32,10 @@ class Audio {
   // The sound at a resource path, or nullptr when there is none or it is not a WAVE file
   // (logged once per path). Clips stay cached while anyone holds them.
   std::shared_ptr<const AudioClip> Clip(std::string_view path);
+  // The same, with the bytes read by `read` instead of the installed loader (a caller that
+  // chooses where a sound comes from).
+  using Reader = std::function<std::optional<std::vector<uint8_t>>()>;
+  std::shared_ptr<const AudioClip> Clip(std::string_view path, const Reader& read);
 
  private:
   std::unique_ptr<AudioDevice> device_;

@@ -62,7 +62,8 @@ class S3Client {
   void PutObjectFromFile(const std::string& bucket, const std::string& key,
                          const std::string& local_path, StorageDone<PutResult> done);
   // The body goes to the temporary of `local_path` through the atomic writer and is renamed to
-  // `local_path` once it arrived whole; a failure leaves no file. `info` holds the answer's length and date.
+  // `local_path` once it arrived whole; a failure leaves no file. `info` holds the answer's length
+  // and date.
   void GetObjectToFile(const std::string& bucket, const std::string& key,
                        const std::string& local_path, StorageDone<InfoResult> done);
   void HeadObject(const std::string& bucket, const std::string& key, StorageDone<InfoResult> done);

@@ -5,6 +5,8 @@
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +45,9 @@ void GlobalInit() {
 struct Transfer {
   Request request;
   net::Response response;
+  // When a byte last arrived (or the request started), for the stall limit.
+  std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
+  bool stalled = false;
   HttpClient::Completion done_fn;
   std::unique_ptr<CURL, EasyDeleter> easy;
   std::unique_ptr<curl_slist, SlistDeleter> header_list;
@@ -122,6 +127,7 @@ namespace {
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
+  t->last_byte = std::chrono::steady_clock::now();
   if (t->expected < 0 && t->easy) {
     curl_off_t cl = -1;
     curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
@@ -144,6 +150,16 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   return len;
 }
 
+// Aborts a transfer that has received nothing for its stall limit.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  const double quiet =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t->last_byte).count();
+  if (quiet < t->request.stall_timeout) return 0;
+  t->stalled = true;
+  return 1;
+}
+
 size_t OnUpload(char* out, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t room = size * n;
@@ -164,7 +180,14 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::string_view line(data, size * n);
   if (line.starts_with("HTTP/")) {
+    // Each response of a redirect chain starts again; the last one's status and headers count.
     t->response.headers.clear();
+    if (auto sp = line.find(' '); sp != std::string_view::npos) {
+      long code = 0;
+      for (size_t i = sp + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        code = code * 10 + (line[i] - '0');
+      t->response.status = code;
+    }
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     auto trim = [](std::string_view s) {
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -235,7 +258,15 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
   CURL* e = t->easy.get();
   curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  if (t->request.follow_redirects) {
+    const std::string& url = t->request.url;
+    const std::string scheme = url.substr(0, url.find("://"));
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
+  } else {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -245,6 +276,13 @@ RequestHandle HttpClient::Send(Request request, Completion done) {
                      static_cast<long>(t->request.connect_timeout * 1000));
   if (t->request.total_timeout > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.total_timeout * 1000));
+  if (t->request.stall_timeout > 0) {
+    // Not a low-speed average (it stays above zero for seconds after the last byte): the time
+    // since the last byte itself.
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  }
   auto add_header = [&t](const std::string& line) {
     curl_slist* next = curl_slist_append(t->header_list.get(), line.c_str());
     if (!next) return;
@@ -304,7 +342,8 @@ void HttpClient::Poll() {
     t->response.status = status;
     std::string error;
     if (msg->data.result != CURLE_OK) {
-      error = curl_easy_strerror(msg->data.result);
+      error = t->stalled ? "nothing arrived for " + std::to_string(t->request.stall_timeout) + " s"
+                         : curl_easy_strerror(msg->data.result);
       if (t->write_failed) {
         error = t->write_error;
         t->response.save_failed = true;
@@ -322,6 +361,17 @@ void HttpClient::Poll() {
       fn(t->response);
     }
   }
+}
+
+std::string Response::Header(std::string_view name) const {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const auto& [k, v] : headers) {
+    if (k.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < k.size() && same; ++i) same = lower(k[i]) == lower(name[i]);
+    if (same) return v;
+  }
+  return {};
 }
 
 RequestHandle::RequestHandle(RequestHandle&& o) noexcept : t_(std::move(o.t_)) {}

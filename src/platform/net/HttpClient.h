@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,12 @@ struct Request {
   std::string upload_from;
   double connect_timeout = 10;  // seconds; 0 = libcurl's default
   double total_timeout = 60;    // seconds for the whole transfer; 0 = none
-  std::string save_to;          // when set, the body goes to this file instead of memory
+  // Seconds without a byte of the body before the transfer fails; 0 = no such limit. For large
+  // files on a slow line, in place of a total time that a healthy transfer could outlast.
+  double stall_timeout = 0;
+  // Follows up to five redirects that keep the scheme (an https request never lands on http).
+  bool follow_redirects = false;
+  std::string save_to;  // when set, the body goes to this file instead of memory
   // With save_to: the body is written to save_to's temporary (plat::os::TemporaryOf) through the
   // atomic writer and renamed over save_to on success. When false the flushed temporary is left
   // for the caller to check and commit (plat::os::CommitTemporary); either way a failure leaves
@@ -45,14 +51,18 @@ struct Request {
 };
 
 struct Response {
-  long status = 0;  // 0 when no response arrived
+  // 0 when no response arrived; known from the status line on, so a transfer cut off after it
+  // still tells whether its body was the file asked for.
+  long status = 0;
   std::vector<uint8_t> body;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string error;  // empty on success
-  std::string md5;    // lower-case hex, when asked for and the transfer succeeded
+  std::vector<std::pair<std::string, std::string>> headers;  // of the last response
+  std::string error;                                         // empty on success
+  std::string md5;  // lower-case hex, when asked for and the transfer succeeded
   int64_t received = 0;
   bool save_failed = false;  // the body could not be written to save_to
   bool ok() const { return error.empty(); }
+  // The first header of that name (compared without case), or "".
+  std::string Header(std::string_view name) const;
 };
 
 class HttpClient;

@@ -209,13 +209,16 @@ void KeepPrivate(const std::string& path) {
     ::chmod(path.c_str(), st.st_mode & 0700);
 }
 
-int RemoveStaleTemporaries(const std::string& dir, bool recursive) {
+int RemoveStaleTemporaries(const std::string& dir, bool recursive,
+                           const std::function<bool(const std::string&)>& keep) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return 0;
   std::vector<fs::path> stale;
   auto consider = [&](const fs::directory_entry& e) {
     std::error_code e2;
-    if (e.is_regular_file(e2) && IsStale(e.path().filename().string())) stale.push_back(e.path());
+    if (e.is_regular_file(e2) && IsStale(e.path().filename().string()) &&
+        !(keep && keep(e.path().string())))
+      stale.push_back(e.path());
   };
   if (recursive) {
     for (const auto& e : fs::recursive_directory_iterator(dir, ec)) consider(e);

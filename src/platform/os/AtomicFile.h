@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,10 @@ void DiscardTemporary(const std::string& path);
 
 // Removes the temporaries that writers killed mid-write left in `dir` (and below it when
 // `recursive`): our own ".tmp", the ".part" of downloads, and the older "<name>.tmpXXXXXX".
-// Call it only while nothing writes there; returns how many went.
-int RemoveStaleTemporaries(const std::string& dir, bool recursive = false);
+// Call it only while nothing writes there; returns how many went. A file for which `keep`
+// (given its path) says so stays: a folder of downloads may hold a real file named "x.tmp".
+int RemoveStaleTemporaries(const std::string& dir, bool recursive = false,
+                           const std::function<bool(const std::string&)>& keep = {});
 
 // Makes an existing file readable and writable by its owner only, as the writer creates them
 // (files of earlier builds and other writers may be open to the group and others).

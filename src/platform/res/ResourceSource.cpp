@@ -1,5 +1,7 @@
 #include "platform/res/ResourceSource.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace plat::res {
@@ -43,11 +45,10 @@ bool IsSafeRelativePath(std::string_view path) {
     size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
+    // An empty or "." component names the same file as a path without it.
     if (part.empty() || part == "." || part == "..") return false;
     for (char c : part) {
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                c == '.' || c == '_' || c == '-';
-      if (!ok) return false;
+      if (c == '\\' || c == '\0') return false;
     }
     start = end + 1;
   }
@@ -59,13 +60,15 @@ std::optional<Bytes> ReadFile(const std::string& file) {
   // bundle loading and the content server.
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return std::nullopt;
+  // A folder opens too, and reports a size no buffer can take.
+  struct stat st = {};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return std::nullopt;
+  }
   Bytes data;
   bool ok = true;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size > 0) data.reserve(static_cast<size_t>(size));
-    std::rewind(f);
-  }
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[65536];
   for (;;) {
     size_t n = std::fread(chunk, 1, sizeof chunk, f);
@@ -76,7 +79,6 @@ std::optional<Bytes> ReadFile(const std::string& file) {
     }
   }
   std::fclose(f);
-  // A folder opens but cannot be read.
   if (!ok) return std::nullopt;
   return data;
 }

@@ -36,8 +36,9 @@ class FolderSource final : public ResourceSource {
 
 // The extensions tried for a type, in order.
 const std::vector<std::string>& ExtensionsFor(AssetType type);
-// True for a relative path whose components hold only letters, digits, '.', '_', '-' and are
-// not "." or "..": the only paths a source will open.
+// True for a relative path that stays under its root and names one file in one way: not
+// absolute, no empty, "." or ".." component, no backslash, no NUL. Any other byte is allowed, so
+// Japanese names and spaces are fine. The only paths a source will open.
 bool IsSafeRelativePath(std::string_view path);
 
 // The loader the engine's views and sounds use. Installed by the game or the demo.

@@ -12,7 +12,7 @@ class Text;
 class TextMeasurer;
 
 struct FittedText {
-  float font_size = 0;  // design units, before the node's scale
+  float font_size = 0;             // design units, before the node's scale
   std::vector<std::string> lines;  // of the text as shown: without its colour tags
 };
 

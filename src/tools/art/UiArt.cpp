@@ -377,7 +377,8 @@ std::vector<IconSpec> Icons() {
        [](Canvas& c) {
          c.Shadow(Path::RoundRect(18, 8, 60, 80, 8), 0, 3, 5, Rgba{0, 0, 0, 60});
          c.RoundRect(18, 8, 60, 80, 8, pal::kWhite);
-         for (int i = 0; i < 4; ++i) c.Line({30, 28 + i * 14.f}, {66, 28 + i * 14.f}, 5, pal::kStone);
+         for (int i = 0; i < 4; ++i)
+           c.Line({30, 28 + i * 14.f}, {66, 28 + i * 14.f}, 5, pal::kStone);
        }},
       {"icon_new",
        [](Canvas& c) {

@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/res/ResourceSource.h"
 #include "tools/devserver/MasterRoutes.h"
 
 namespace Lark::devserver {
@@ -13,6 +15,9 @@ DevServer::DevServer(Options options)
     : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
   context_.content_dir = options_.content_dir;
   context_.state_dir = options_.state_dir;
+  context_.master_dir = options_.release.empty()
+                            ? options_.content_dir + "/master/prd"
+                            : options_.content_dir + "/master/releases/" + options_.release;
   context_.faults = &faults_;
   // Ten parallel downloads and a few API calls must never queue behind each other.
   http_->new_task_queue = [] { return new httplib::ThreadPool(24); };
@@ -35,6 +40,14 @@ void DevServer::AddModule(std::unique_ptr<Module> module) {
 
 plat::Result<int> DevServer::Start() {
   if (thread_.joinable()) return port_;
+  if (!options_.release.empty()) {
+    std::error_code ec;
+    if (!plat::res::IsSafeRelativePath(options_.release) ||
+        options_.release.find('/') != std::string::npos ||
+        !std::filesystem::is_directory(context_.master_dir, ec))
+      return plat::Fail("no release " + options_.release + " in " + options_.content_dir +
+                        "/master/releases");
+  }
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port("127.0.0.1");
   } else {

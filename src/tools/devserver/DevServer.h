@@ -20,6 +20,9 @@ namespace Lark::devserver {
 struct ServerContext {
   std::string content_dir;  // read-only content (resource versions, masters)
   std::string state_dir;    // what the server writes
+  // The master data served: <content>/master/prd, or a later release's
+  // <content>/master/releases/<release>.
+  std::string master_dir;
   Faults* faults = nullptr;
 };
 
@@ -36,6 +39,7 @@ class DevServer {
     std::string state_dir;
     int port = 0;                   // 0 = any free port
     std::string storage_info = {};  // the S3 peer's info file, for the identity endpoint
+    std::string release = {};       // a later release of the master data; empty: the first
   };
 
   explicit DevServer(Options options);
@@ -46,7 +50,8 @@ class DevServer {
   // Adds the modules every backend has.
   void AddStandardModules();
   void AddModule(std::unique_ptr<Module> module);
-  // Binds 127.0.0.1 and serves on a thread; returns the port.
+  // Binds 127.0.0.1 and serves on a thread; returns the port. Fails for a release the content
+  // does not have.
   plat::Result<int> Start();
   void Stop();
   int Port() const { return port_; }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <memory>
@@ -33,7 +34,8 @@ plat::Result<Fault> ParseSpec(std::string spec) {
   static const std::map<std::string, FaultKind> kinds = {
       {"delay", FaultKind::Delay},       {"status", FaultKind::Status},
       {"truncate", FaultKind::Truncate}, {"empty", FaultKind::Empty},
-      {"corrupt", FaultKind::Corrupt},   {"reset", FaultKind::Reset}};
+      {"corrupt", FaultKind::Corrupt},   {"reset", FaultKind::Reset},
+      {"slow", FaultKind::Slow}};
   auto it = kinds.find(kind);
   if (it == kinds.end()) return plat::Fail("unknown fault kind \"" + kind + "\"");
   f.kind = it->second;
@@ -42,6 +44,7 @@ plat::Result<Fault> ParseSpec(std::string spec) {
     return plat::Fail("bad fault argument " + arg);
   if (f.kind == FaultKind::Status && (f.arg < 100 || f.arg > 599))
     return plat::Fail("bad status " + arg);
+  if (f.kind == FaultKind::Slow && f.arg < 1) return plat::Fail("slow takes bytes a second");
   return f;
 }
 }  // namespace
@@ -89,6 +92,16 @@ plat::Result<void> Faults::LoadFile(const std::string& file) {
 std::optional<Fault> Faults::Take(const std::string& path) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(path);
+  if (it == faults_.end()) {
+    size_t best = 0;
+    for (auto p = faults_.begin(); p != faults_.end(); ++p) {
+      const std::string& k = p->first;
+      if (k.empty() || k.back() != '*' || k.size() - 1 < best) continue;
+      if (path.compare(0, k.size() - 1, k, 0, k.size() - 1) != 0) continue;
+      best = k.size() - 1;
+      it = p;
+    }
+  }
   if (it == faults_.end()) return std::nullopt;
   Fault f = it->second;
   if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
@@ -118,6 +131,17 @@ void Faults::Respond(const httplib::Request& req, httplib::Response& res, std::s
       if (!body.empty()) body[body.size() / 2] = static_cast<char>(body[body.size() / 2] ^ 0x5A);
       res.set_content(std::move(body), content_type.c_str());
       return;
+    case FaultKind::Slow: {
+      // A twentieth of the rate every 50 ms, from wherever a range asks.
+      auto data = std::make_shared<std::string>(std::move(body));
+      const size_t step = std::max<size_t>(1, static_cast<size_t>(fault->arg) / 20);
+      res.set_content_provider(data->size(), content_type.c_str(),
+                               [data, step](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                 return sink.write(data->data() + offset, std::min(step, length));
+                               });
+      return;
+    }
     case FaultKind::Truncate:
     case FaultKind::Reset: {
       // The full length is announced and fewer bytes are sent before the connection drops.

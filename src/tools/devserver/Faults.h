@@ -1,6 +1,8 @@
 // Faults the local backend injects per request path, for tests of the game's error handling:
 // a delay before answering, an error status, a body cut short, an empty body, a corrupted
-// body, or the connection dropped before any body byte.
+// body, the connection dropped before any body byte, or a body sent slowly (a poor line). A
+// path ending in "*" stands for every path it begins (the longest such wins; an exact path
+// first).
 #pragma once
 
 #include <map>
@@ -17,11 +19,12 @@ struct Response;
 
 namespace Lark::devserver {
 
-enum class FaultKind { Delay, Status, Truncate, Empty, Corrupt, Reset };
+enum class FaultKind { Delay, Status, Truncate, Empty, Corrupt, Reset, Slow };
 
 struct Fault {
   FaultKind kind = FaultKind::Status;
-  int arg = 0;     // delay in ms, status code, or bytes kept by a truncation (default half)
+  // delay in ms, status code, bytes kept by a truncation (default half), or bytes a second
+  int arg = 0;
   int times = -1;  // how many requests it hits; -1 = until cleared
 };
 

@@ -23,7 +23,7 @@ class MasterModule final : public Module {
     ServerContext* ctx = &context;
     // Only these two names are served: nothing of the request reaches the file system.
     for (const char* name : {"version.json.encrypted.zip", "game.json.encrypted.zip"}) {
-      const std::string file = ctx->content_dir + "/master/prd/" + name;
+      const std::string file = ctx->master_dir + "/" + name;
       http.Get(std::string("/master/prd/") + name,
                [ctx, file](const httplib::Request& req, httplib::Response& res) {
                  auto bytes = plat::res::ReadFile(file);

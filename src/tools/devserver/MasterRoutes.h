@@ -1,6 +1,7 @@
 // The local backend's master CDN ("/master/prd/{version,game}.json.encrypted.zip", from
-// <content>/master/prd/) and time server ("/api/ast": "st" sealed with the build's server-time
-// key and IV, "mn" true while the file <state>/maintenance exists). Faults apply per path.
+// <content>/master/prd/ or the release's folder) and time server ("/api/ast": "st" sealed with the
+// build's server-time key and IV, "mn" true while the file <state>/maintenance exists). Faults
+// apply per path.
 #pragma once
 
 #include <memory>

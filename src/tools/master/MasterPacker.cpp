@@ -100,13 +100,24 @@ plat::Result<std::vector<uint8_t>> PackMasterArchive(const std::string& entry_na
 }
 
 plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::string& out_dir,
-                                    uint8_t key) {
-  std::vector<std::string> files;
+                                    uint8_t key, const std::vector<std::string>& override_dirs) {
+  // Table name → file, in name order.
+  std::map<std::string, std::string> by_table;
   std::error_code ec;
-  for (auto& e : fs::directory_iterator(source_dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
-  if (ec) return plat::Fail("cannot list " + source_dir + ": " + ec.message());
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> dirs = {source_dir};
+  dirs.insert(dirs.end(), override_dirs.begin(), override_dirs.end());
+  for (size_t d = 0; d < dirs.size(); ++d) {
+    for (auto& e : fs::directory_iterator(dirs[d], ec)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      const std::string table = e.path().stem().string();
+      if (d > 0 && !by_table.count(table))
+        return plat::Fail(e.path().string() + ": the source has no table " + table + " to replace");
+      by_table[table] = e.path().string();
+    }
+    if (ec) return plat::Fail("cannot list " + dirs[d] + ": " + ec.message());
+  }
+  std::vector<std::string> files;
+  for (const auto& [table, file] : by_table) files.push_back(file);
   std::vector<MasterSource> version, game;
   for (const auto& f : files) {
     auto s = ReadMasterSource(f);
@@ -137,6 +148,7 @@ plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::st
 
 int RunMasterCommand(const std::vector<std::string>& argv) {
   std::string src, out;
+  std::vector<std::string> overrides;
   int key = Lark::pack_keys::kMasterScramble;
   const size_t argc = argv.size();
   for (size_t i = 0; i < argc; ++i) {
@@ -149,6 +161,10 @@ int RunMasterCommand(const std::vector<std::string>& argv) {
     std::string v;
     if (a == "--source" && next(src)) continue;
     if (a == "--out" && next(out)) continue;
+    if (a == "--override" && next(v)) {
+      overrides.push_back(v);
+      continue;
+    }
     if (a == "--key" && next(v)) {
       char* end = nullptr;
       long k = std::strtol(v.c_str(), &end, 10);
@@ -159,14 +175,16 @@ int RunMasterCommand(const std::vector<std::string>& argv) {
       key = static_cast<int>(k);
       continue;
     }
-    std::cerr << "usage: lark-pack master --source DIR --out DIR [--key 0..255]\n";
+    std::cerr
+        << "usage: lark-pack master --source DIR --out DIR [--override DIR]... [--key 0..255]\n";
     return 2;
   }
   if (src.empty() || out.empty()) {
-    std::cerr << "usage: lark-pack master --source DIR --out DIR [--key 0..255]\n";
+    std::cerr
+        << "usage: lark-pack master --source DIR --out DIR [--override DIR]... [--key 0..255]\n";
     return 2;
   }
-  auto r = PackMasterFolder(src, out, static_cast<uint8_t>(key));
+  auto r = PackMasterFolder(src, out, static_cast<uint8_t>(key), overrides);
   if (!r) {
     std::cerr << "lark-pack master: " << r.error() << "\n";
     return 1;

@@ -30,9 +30,12 @@ std::string MasterJson(const std::vector<MasterSource>& tables);
 plat::Result<std::vector<uint8_t>> PackMasterArchive(const std::string& entry_name,
                                                      const std::string& json, uint8_t key);
 // Reads every *.json of `source_dir` (in name order) and writes
-// `out_dir`/version.json.encrypted.zip and `out_dir`/game.json.encrypted.zip.
+// `out_dir`/version.json.encrypted.zip and `out_dir`/game.json.encrypted.zip. A table file of
+// the same name in one of `override_dirs` (a later one wins) takes the source's place: a
+// release that changes a few tables names only those.
 plat::Result<void> PackMasterFolder(const std::string& source_dir, const std::string& out_dir,
-                                    uint8_t key);
+                                    uint8_t key,
+                                    const std::vector<std::string>& override_dirs = {});
 
 int RunMasterCommand(const std::vector<std::string>& args);
 

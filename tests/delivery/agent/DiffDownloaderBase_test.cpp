@@ -6,6 +6,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 
 #include "delivery/agent/Define.h"
@@ -67,6 +69,47 @@ class DiffDownloaderTest : public ::testing::Test {
         std::lock_guard lock(mutex_);
         max_in_flight_ = std::max(max_in_flight_, now);
         ++hits_;
+        ranges_[path].push_back(req.get_header_value("Range"));
+      }
+      if (path == cut_path_ && cuts_ > 0) {
+        // The whole length announced, `cut_at_` bytes sent, the connection dropped.
+        --cuts_;
+        auto body = std::make_shared<std::string>(Body(path));
+        const size_t keep = cut_at_;
+        res.set_content_provider(body->size(), "application/octet-stream",
+                                 [body, keep](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset >= keep) return false;
+                                   sink.write(body->data() + offset, keep - offset);
+                                   return true;
+                                 });
+        --in_flight_;
+        return;
+      }
+      if (!range_answer_.empty() && req.has_header("Range")) {
+        // A server that answers a range its own way: the whole file again (200), or a part
+        // that starts elsewhere (206 from 0), or a refusal (416).
+        auto body = std::make_shared<std::string>(Body(path));
+        if (range_answer_ == "416") {
+          res.status = 416;
+        } else {
+          res.status = 200;
+          if (range_answer_ == "206-elsewhere") {
+            res.status = 206;
+            res.set_header("Content-Range", "bytes 0-" + std::to_string(body->size() - 1) + "/" +
+                                                std::to_string(body->size()));
+          }
+          res.set_chunked_content_provider(
+              "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body->size()) {
+                  sink.write(body->data() + offset, body->size() - offset);
+                } else {
+                  sink.done();
+                }
+                return true;
+              });
+        }
+        --in_flight_;
+        return;
       }
       if (path == fail_path_) {
         {
@@ -153,6 +196,27 @@ class DiffDownloaderTest : public ::testing::Test {
   std::vector<std::pair<int, int>> progress_;
   int finished_ = 0, errors_ = 0;
   std::vector<std::string> alerts_;
+  // Cut-off answers and what the server answers to a range.
+  std::string cut_path_, range_answer_;
+  int cuts_ = 0;
+  size_t cut_at_ = 0;
+  std::map<std::string, std::vector<std::string>> ranges_;
+  std::string PartDir() { return agent::Define::PartialFileRoot(); }
+  int64_t PartBytes() {
+    int64_t n = 0;
+    std::error_code ec;
+    if (!std::filesystem::exists(PartDir(), ec)) return 0;
+    for (const auto& e : std::filesystem::directory_iterator(PartDir()))
+      if (e.path().extension() == ".resume") n += static_cast<int64_t>(e.file_size());
+    return n;
+  }
+  // One start over the prepared list (a new Run resets it); true when it finished.
+  bool Settle() {
+    EXPECT_TRUE(Lark::test::PumpUntil(
+        [&] { return finished_ > 0 || (errors_ > 0 && http_->InFlight() == 0); }));
+    engine_->StepFrames(2);
+    return finished_ > 0;
+  }
 };
 
 TEST_F(DiffDownloaderTest, EmptyListFinishesAtOnceAfterClosing) {
@@ -244,6 +308,8 @@ TEST_F(DiffDownloaderTest, FailedRunLeavesOnlyCheckedFilesAndNoTemporaries) {
   for (const auto& e :
        std::filesystem::recursive_directory_iterator(agent::Define::StorageRootPath())) {
     std::string rel = e.path().filename().string();
+    if (e.path().string().find(agent::Define::PartialFileDirectoryName) != std::string::npos)
+      continue;  // received parts wait under names of their own
     EXPECT_FALSE(rel.ends_with(".tmp")) << rel;
     if (e.is_regular_file() && !rel.ends_with(".tmp")) {
       EXPECT_EQ(Stored(rel), Body(rel));
@@ -345,6 +411,122 @@ TEST_F(DiffDownloaderTest, DestroyedInItsCallbackStopsQuietly) {
   ASSERT_TRUE(Lark::test::PumpUntil([&] { return !dl_; }));
   engine_->StepFrames(3);
   EXPECT_EQ(http_->InFlight(), 0u);
+}
+
+// A file cut off mid-transfer keeps what arrived and the next try asks only for the rest; the
+// whole file is checked against its entry.
+TEST_F(DiffDownloaderTest, ACutOffFileContinuesFromItsReceivedBytes) {
+  const std::string name = "big";
+  dl_->manifest = {{name, Entry(Body(name))}};
+  cut_path_ = name;
+  cuts_ = 1;
+  cut_at_ = 5;
+  Run();
+  EXPECT_FALSE(Settle());
+  EXPECT_EQ(PartBytes(), 5) << "the received bytes are kept";
+  EXPECT_EQ(Stored(name), "<missing>");
+  errors_ = 0;
+  dl_->ContinueConnectProcess();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Stored(name), Body(name));
+  ASSERT_EQ(ranges_[name].size(), 2u);
+  EXPECT_EQ(ranges_[name][0], "");
+  EXPECT_EQ(ranges_[name][1], "bytes=5-");
+  EXPECT_EQ(PartBytes(), 0);
+}
+
+// However the server answers the range, only the right file is saved, and a part that does not
+// fit is dropped so the try after starts from zero.
+TEST_F(DiffDownloaderTest, AnswersToARangeThatDoNotContinueThePart) {
+  struct Case {
+    const char* answer;
+    bool saved;  // by the resumed try
+  } cases[] = {{"200", true}, {"206-elsewhere", false}, {"416", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::filesystem::remove_all(agent::Define::StorageRootPath());
+    const std::string name = std::string("f-") + c.answer;
+    dl_->manifest = {{name, Entry(Body(name))}};
+    ranges_.clear();
+    cut_path_ = name;
+    cuts_ = 1;
+    cut_at_ = 4;
+    range_answer_.clear();
+    finished_ = errors_ = 0;
+    Run();
+    ASSERT_FALSE(Settle());
+    ASSERT_EQ(PartBytes(), 4);
+    range_answer_ = c.answer;
+    errors_ = 0;
+    dl_->ContinueConnectProcess();
+    EXPECT_EQ(Settle(), c.saved);
+    EXPECT_EQ(Stored(name), c.saved ? Body(name) : "<missing>");
+    EXPECT_EQ(PartBytes(), 0);
+    if (c.saved) continue;
+    range_answer_.clear();
+    errors_ = 0;
+    dl_->ContinueConnectProcess();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Stored(name), Body(name));
+    EXPECT_EQ(ranges_[name].back(), "") << "from zero";
+  }
+}
+
+// A kept part that is not the start of the file (changed on the server under the same hash, or
+// damaged on the device) fails the check once and is gone; nothing wrong is saved.
+TEST_F(DiffDownloaderTest, AWrongPartFailsTheCheckAndIsDropped) {
+  const std::string name = "f1";
+  dl_->manifest = {{name, Entry(Body(name))}};
+  Run();
+  ASSERT_TRUE(Settle());
+  std::filesystem::remove_all(agent::Define::StorageRootPath());
+  const std::string target = agent::Define::StorageRootPath() + name;
+  const std::string part = agent::RuntimeUtil::PartialPath(target, Entry(Body(name)).substr(0, 32));
+  agent::RuntimeUtil::CreateDirectoryFromFilePath(part);
+  std::ofstream(part) << "XYZ";
+  finished_ = 0;
+  Run();
+  EXPECT_FALSE(Settle());
+  EXPECT_EQ(ranges_[name].back(), "bytes=3-");
+  EXPECT_EQ(Stored(name), "<missing>");
+  EXPECT_FALSE(std::filesystem::exists(part));
+  errors_ = 0;
+  dl_->ContinueConnectProcess();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Stored(name), Body(name));
+}
+
+// Going on after a failure fetches only what the failed start did not save, and the count goes
+// on from the saved files.
+TEST_F(DiffDownloaderTest, ContinuingSkipsTheSavedFilesAndCountsOn) {
+  Files(25);
+  fail_path_ = "f12";
+  Run();
+  EXPECT_FALSE(Settle());
+  const int saved = dl_->DownloadedCount;
+  ASSERT_GT(saved, 0);
+  std::map<std::string, size_t> asked;  // of the files the failed start saved
+  for (int i = 1; i <= 25; ++i) {
+    const std::string p = "f" + std::to_string(i);
+    if (Stored(p) == Body(p)) asked[p] = ranges_[p].size();
+  }
+  ASSERT_EQ(static_cast<int>(asked.size()), saved);
+  fail_path_.clear();
+  errors_ = 0;
+  progress_.clear();
+  dl_->ContinueConnectProcess();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(errors_, 0);
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_EQ(progress_.front(), std::make_pair(saved + 1, 25));
+  EXPECT_EQ(progress_.back(), std::make_pair(25, 25));
+  for (int i = 1; i <= 25; ++i) {
+    const std::string p = "f" + std::to_string(i);
+    EXPECT_EQ(Stored(p), Body(p));
+    if (asked.count(p)) {
+      EXPECT_EQ(ranges_[p].size(), asked[p]) << p << " was fetched again";
+    }
+  }
 }
 
 }  // namespace

@@ -47,12 +47,40 @@ TEST(RuntimeUtilTest, CreateDirectoryAndSaveLocalManifest) {
 }
 
 TEST(RuntimeUtilTest, StoragePathsStayUnderTheRoot) {
-  for (const char* ok : {"map", "images/common/btn_ok__ktd", "a.b-c_d/e"})
+  // Japanese names, spaces and a colon name a file under the root like any other.
+  for (const char* ok :
+       {"map", "images/common/btn_ok__ktd", "a.b-c_d/e", "ä", "画像/背景 1__ktd", "c:x", "a..b"})
     EXPECT_TRUE(agent::RuntimeUtil::IsSafeStoragePath(ok)) << ok;
   for (const std::string& bad :
-       std::vector<std::string>{"", "/etc/passwd", "../x", "a/../b", "a/./b", "a\\b", "c:x", "a//b",
-                                "a/", std::string("a\0b", 3), "ä"})
+       std::vector<std::string>{"", "/etc/passwd", "../x", "a/../b", "a/./b", "a\\b", "a//b", "a/",
+                                "..", std::string("a\0b", 3)})
     EXPECT_FALSE(agent::RuntimeUtil::IsSafeStoragePath(bad)) << bad;
+}
+
+TEST(RuntimeUtilTest, ManifestEntriesNeverNameTheStoragesOwnFiles) {
+  for (const char* ok : {"images/common/btn_ok__ktd", "mapx", "iso", "a/Map", "a/iso/b"})
+    EXPECT_TRUE(agent::RuntimeUtil::IsDownloadableEntry(ok)) << ok;
+  for (const char* bad : {"Map", "KTMap", "iso/x__ktd", "___partial/abc.tmp", "../Map", ""})
+    EXPECT_FALSE(agent::RuntimeUtil::IsDownloadableEntry(bad)) << bad;
+}
+
+// A temporary never sits under a name a manifest entry could take, and two targets never
+// share one.
+TEST(RuntimeUtilTest, TemporariesLiveApartUnderNamesOfTheirOwn) {
+  Lark::test::TempDir dir;
+  agent::Define::SetPersistentDataPath(dir.Path());
+  const std::string root = agent::Define::StorageRootPath();
+  const std::string a = agent::RuntimeUtil::TemporaryPath(root + "x__ktd");
+  const std::string b = agent::RuntimeUtil::TemporaryPath(root + "x__ktd.tmp");
+  EXPECT_TRUE(a.starts_with(agent::Define::PartialFileRoot())) << a;
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, root + "x__ktd.tmp");
+  EXPECT_NE(agent::RuntimeUtil::PartialPath(root + "x__ktd", "aa"),
+            agent::RuntimeUtil::PartialPath(root + "x__ktd", "bb"))
+      << "a changed entry never continues the old bytes";
+  ASSERT_TRUE(agent::RuntimeUtil::WriteFileAtomically(root + "x__ktd", {1, 2}));
+  EXPECT_EQ(plat::res::ReadFile(root + "x__ktd"), (std::vector<uint8_t>{1, 2}));
+  EXPECT_FALSE(std::filesystem::exists(a));
 }
 
 }  // namespace

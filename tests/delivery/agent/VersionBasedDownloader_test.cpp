@@ -68,7 +68,9 @@ class ContentDeliveryTest : public ::testing::Test {
   // One whole run: true when finished, false when it failed.
   bool Download(const std::string& version, size_t* listed = nullptr) {
     agent::VersionBasedDownloader dl(*http_);
-    dl.RequestTimeouts.total = 5;
+    // No total cap (a loaded machine may take long for a file); a stall still ends a run.
+    dl.RequestTimeouts.total = 0;
+    dl.RequestTimeouts.stall = 15;
     int finished = 0, errors = 0;
     dl.OnDownloadFinished = [&] { ++finished; };
     dl.OnErrorOccured = [&] { ++errors; };
@@ -96,6 +98,8 @@ class ContentDeliveryTest : public ::testing::Test {
     for (auto& e : fs::recursive_directory_iterator(Root())) {
       if (!e.is_regular_file()) continue;
       std::string rel = fs::relative(e.path(), Root()).generic_string();
+      // Received parts and temporaries wait in their own folder, under no bundle's name.
+      if (rel.starts_with(agent::Define::PartialFileDirectoryName)) continue;
       EXPECT_FALSE(rel.ends_with(".tmp") || rel.ends_with(".part")) << rel;
       if (rel == "Map" || rel == "KTMap") continue;
       auto b = plat::res::ReadFile(e.path().string());

@@ -131,7 +131,7 @@ TEST(Window, PlaysTheFirstStartUnderAVirtualDisplay) {
   EXPECT_EQ(log.find("cannot open a window"), std::string::npos) << log;
 
   ASSERT_EQ(SDL_Init(0), 0);
-  for (const char* shot : {"terms", "title", "prologue"}) {
+  for (const char* shot : {"terms", "title", "download", "prologue"}) {
     Png png = Read(dir / ("build/screenshots/first-start-" + std::string(shot) + ".png"));
     // The window's own pixels (375 × 667 by default), not the headless 750 × 1334.
     EXPECT_GT(png.w, 0) << shot;

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "delivery/KTResourceCommon.h"
 #include "outgame/audio/KTAudioManager.h"
 #include "outgame/audio/PlaySE.h"
 #include "outgame/audio/PopupSound.h"
 #include "outgame/audio/SoundNames.h"
 #include "outgame/popup/PopupController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/res/ResourceSource.h"
 #include "platform/ui/Components.h"
 #include "support/OutgameFixture.h"
+#include "support/TempDir.h"
 #include "tools/sounds/PlaceholderSounds.h"
 
 namespace Lark::test {
@@ -38,6 +43,58 @@ class AudioTest : public Lark::test::OutgameFixture {
   }
   KTAudioManager* am_ = nullptr;
 };
+
+// A mono 16-bit WAVE file of `seconds` of silence.
+std::vector<uint8_t> Wav(double seconds) {
+  const uint32_t rate = 8000, data = static_cast<uint32_t>(seconds * rate) * 2;
+  std::vector<uint8_t> w;
+  auto u32 = [&w](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&w](uint16_t v) {
+    w.push_back(static_cast<uint8_t>(v));
+    w.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto tag = [&w](const char* t) { w.insert(w.end(), t, t + 4); };
+  tag("RIFF");
+  u32(36 + data);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  tag("data");
+  u32(data);
+  w.resize(w.size() + data, 0);
+  return w;
+}
+
+// The four built-in sounds play from the package's own resources even when the downloaded set
+// (what the engine's loader serves first) has a sound of that name; the others from that set.
+TEST_F(AudioTest, TheBuiltInSoundsComeFromThePackage) {
+  Lark::test::TempDir package;
+  const std::string se = KTAudioManager::SePath;
+  for (const char* n : {"button", "other"}) {
+    std::filesystem::create_directories(std::filesystem::path(package / (se + n)).parent_path());
+    auto w = Wav(0.25);
+    std::ofstream(package / (se + n + ".wav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
+  }
+  Lark::KTResourceCommon::SetBuiltinSource(
+      std::make_shared<plat::res::FolderSource>(package.Path()));
+  plat::res::SetLoader(
+      [](std::string_view, plat::res::AssetType) { return std::optional(Wav(2)); });
+  am_->PlaySE("button");
+  ASSERT_EQ(Playing(Se("button")).size(), 1u);
+  EXPECT_DOUBLE_EQ(Playing(Se("button"))[0].seconds, 0.25) << "the package's";
+  am_->PlaySE("other");
+  ASSERT_EQ(Playing(Se("other")).size(), 1u);
+  EXPECT_DOUBLE_EQ(Playing(Se("other"))[0].seconds, 2) << "the downloaded set's";
+}
 
 TEST_F(AudioTest, TheManagerIsMadeOnFirstUseAndKeptAcrossScenes) {
   EXPECT_EQ(KAM::I(), am_);

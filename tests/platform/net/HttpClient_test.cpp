@@ -158,6 +158,67 @@ TEST_F(HttpClientTest, FailuresAreReportedWithReason) {
   }
 }
 
+// A stall limit fails a transfer that stops sending, not one that keeps sending slowly for
+// longer than the limit.
+TEST_F(HttpClientTest, AStallFailsButASlowSteadyBodyArrives) {
+  auto trickle = [this](int pause_after, int pause_ms) {
+    return [this, pause_after, pause_ms](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(
+          20, "application/octet-stream",
+          [this, pause_after, pause_ms](size_t offset, size_t, httplib::DataSink& sink) {
+            const int ms = static_cast<int>(offset) == pause_after ? pause_ms : 150;
+            for (int i = 0; i < ms / 10 && !stopping_; ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sink.write("x", 1);
+            return true;
+          });
+    };
+  };
+  server_.Http().Get("/steady", trickle(-1, 0));    // 20 bytes over 3 s
+  server_.Http().Get("/stalls", trickle(5, 4000));  // 5 bytes, then nothing for 4 s
+  for (const auto& [path, ok] : {std::pair{"/steady", true}, std::pair{"/stalls", false}}) {
+    Request r = Get(server_.Url(path));
+    r.total_timeout = 0;
+    r.stall_timeout = 1;
+    RequestHandle h = http_->Send(r);
+    ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }, 8)) << path;
+    EXPECT_EQ(h.Response().ok(), ok) << path << ": " << h.Response().error;
+    if (!ok) {
+      EXPECT_EQ(h.Response().received, 5) << "what arrived before the stall is told";
+      EXPECT_EQ(h.Response().status, 200) << "and whose answer it was";
+    }
+  }
+}
+
+// Redirects are followed when asked and only within the scheme.
+TEST_F(HttpClientTest, RedirectsAreFollowedWithinTheirScheme) {
+  server_.Http().Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(server_.Url("/hello"));
+  });
+  server_.Http().Get("/to-https", [this](const httplib::Request&, httplib::Response& res) {
+    std::string url = server_.Url("/hello");
+    res.set_redirect("https" + url.substr(4));
+  });
+  struct Case {
+    const char* path;
+    bool follow;
+    bool ok;
+    long status;
+  } cases[] = {
+      {"/moved", true, true, 200}, {"/moved", false, false, 302}, {"/to-https", true, false, 302}};
+  for (const auto& c : cases) {
+    Request r = Get(server_.Url(c.path));
+    r.follow_redirects = c.follow;
+    RequestHandle h = http_->Send(r);
+    ASSERT_TRUE(Lark::test::PumpUntil([&] { return h.Done(); }, 4)) << c.path;
+    EXPECT_EQ(h.Response().ok(), c.ok) << c.path << " " << c.follow << ": " << h.Response().error;
+    EXPECT_EQ(h.Response().status, c.status) << c.path << " " << c.follow;
+    if (c.ok) {
+      EXPECT_EQ(std::string(h.Response().body.begin(), h.Response().body.end()), "hello world");
+    }
+  }
+}
+
 TEST_F(HttpClientTest, TenRequestsAreInFlightAtOnce) {
   std::atomic<int> arrived = 0;
   server_.Http().Get(R"(/gate/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {

@@ -46,10 +46,10 @@ play() {
     "$HERE/$script" >"$WORK/$script"
   local rc=0
   if [ "$MODE" = --play ]; then
-    LARK_PLAY_STATE="$WORK/state" "$ROOT/scripts/play" --headless --data-dir "$WORK/$dir" \
+    LARK_PLAY_STATE="$WORK/state" "$ROOT/scripts/play" --headless --no-download --data-dir "$WORK/$dir" \
       --script "$WORK/$script" >"$WORK/$dir-$script.log" 2>&1 || rc=$?
   else
-    SDL_AUDIODRIVER=dummy "$BUILD/src/lark" --headless --data-dir "$WORK/$dir" \
+    SDL_AUDIODRIVER=dummy "$BUILD/src/lark" --headless --no-download --data-dir "$WORK/$dir" \
       --backend "http://127.0.0.1:$(cat "$WORK/state/port")/" --storage "$ENDPOINT" \
       --script "$WORK/$script" >"$WORK/$dir-$script.log" 2>&1 || rc=$?
   fi

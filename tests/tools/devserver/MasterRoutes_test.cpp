@@ -34,6 +34,11 @@ struct MasterServer : ::testing::Test {
     EXPECT_TRUE(port);
     client = std::make_unique<httplib::Client>("127.0.0.1", *port);
   }
+  // The answer's status, or -1 when none came.
+  int Status(const std::string& path) {
+    auto r = client->Get(path);
+    return r ? r->status : -1;
+  }
   Lark::test::TempDir dir, state;
   std::filesystem::path content = std::filesystem::path(dir.Path()) / "content";
   std::unique_ptr<DevServer> server;
@@ -91,6 +96,48 @@ TEST_F(MasterServer, FaultsApplyPerPath) {
   g = client->Get("/master/prd/game.json.encrypted.zip");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->status, 200);
+}
+
+// A folder's faults: a path ending in "*" covers every path it begins, an exact path wins over
+// it, and a slow body still arrives whole.
+TEST_F(MasterServer, AFolderFaultCoversItsPathsAndAnExactOneWins) {
+  for (const char* f :
+       {"/master/prd/*=slow:400", "/master/prd/version.json.encrypted.zip=status:500"}) {
+    auto parsed = ParseFault(f);
+    ASSERT_TRUE(parsed) << f;
+    server->faults().Set(parsed->first, parsed->second);
+  }
+  EXPECT_EQ(Status("/master/prd/version.json.encrypted.zip"), 500);
+  auto g = client->Get("/master/prd/game.json.encrypted.zip");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->status, 200);
+  EXPECT_EQ(g->body, "GAME");
+  EXPECT_EQ(Status("/api/ast"), 200) << "outside the folder";
+  EXPECT_FALSE(ParseFault("/x=slow:0"));
+}
+
+// A later release's master data is served in the first one's place; one the content lacks
+// refuses to start.
+TEST_F(MasterServer, ALaterReleaseIsServedInsteadOfTheFirst) {
+  std::filesystem::create_directories(content / "master/releases/1.0.1");
+  std::ofstream(content / "master/releases/1.0.1/version.json.encrypted.zip") << "VERSION 2";
+  std::ofstream(content / "master/releases/1.0.1/game.json.encrypted.zip") << "GAME 2";
+  for (const auto& [release, starts] :
+       {std::pair{"1.0.1", true}, std::pair{"9.9.9", false}, std::pair{"../prd", false}}) {
+    DevServer::Options o;
+    o.content_dir = content.string();
+    o.state_dir = state.Path();
+    o.release = release;
+    DevServer later(o);
+    later.AddStandardModules();
+    auto port = later.Start();
+    ASSERT_EQ(static_cast<bool>(port), starts) << release;
+    if (!starts) continue;
+    httplib::Client c("127.0.0.1", *port);
+    auto g = c.Get("/master/prd/game.json.encrypted.zip");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->body, "GAME 2");
+  }
 }
 
 }  // namespace

@@ -53,6 +53,30 @@ TEST(MasterPacker, SampleContentUnpacksAsTheGameReadsIt) {
   }
 }
 
+// A release names only the tables it changes; they replace the source's, and a table the
+// source does not have is a mistake, not a new table.
+TEST(MasterPacker, AReleaseReplacesOnlyTheTablesItNames) {
+  Lark::test::TempDir tmp;
+  const std::string src = std::string(LARK_TEST_SOURCE_DIR) + "/content";
+  const fs::path out = tmp / "release";
+  ASSERT_TRUE(
+      PackMasterFolder(src + "/master", out.string(), kKey, {src + "/releases/1.0.1/master"}));
+  auto text = [&](const char* file) {
+    auto t = Lark::KTParseManager::GetUnzipData(ReadAll(out / file), "", kKey);
+    return t ? *t : std::string();
+  };
+  const std::string game = text("game.json.encrypted.zip");
+  EXPECT_NE(game.find(R"("android_res_version":"1.0.1")"), std::string::npos);
+  EXPECT_EQ(game.find(R"("android_res_version":"1.0.0")"), std::string::npos);
+  EXPECT_NE(game.find(R"("story":)"), std::string::npos) << "the other tables stay";
+  EXPECT_NE(text("version.json.encrypted.zip").find(R"("game_version":2)"), std::string::npos);
+
+  fs::create_directories(tmp / "bad");
+  std::ofstream(tmp / "bad/no_such_table.json") << R"({"columns": [["id", "INTEGER"]]})";
+  auto r = PackMasterFolder(src + "/master", tmp / "bad_out", kKey, {tmp / "bad"});
+  EXPECT_FALSE(r);
+}
+
 TEST(MasterPacker, RefusesSourcesTheGameCouldNotRead) {
   Lark::test::TempDir tmp;
   const fs::path dir = tmp / "master_bad";
