@@ -113,7 +113,7 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
          "wait-for PopupInfoLImg_Boot 10\nwait 1\ntap closeButton\nwait 2\n"
          "tap BtnStory\nwait-for chapter7 10\nwait 2\n"
          "tap chapter7\n"  // opened already: it plays at once
-         "wait-for autoToggle 60\ntap autoToggle\n"
+         "wait-for autoToggle 60\nwait 4\ntap autoToggle\n"
          "wait-for option0 600\ntap option0\nwait-for yesButton 5\ntap yesButton\n"
          "wait-for PopupSStoryResult 600\nwait 1\ntap closeButton\n"
          "wait-for PopupLSelectEnding 10\nwait 1\n"
@@ -122,7 +122,7 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
          "tap confirmButton\n"
          "wait-for chapter8 20\nwait 2\n"
          "tap chapter8\nwait-for yesButton 5\nexpect-screen-text ニートEDのシーン1を読みますか？\n"
-         "tap yesButton\nwait-for autoToggle 60\ntap autoToggle\n"
+         "tap yesButton\nwait-for autoToggle 60\nwait 4\ntap autoToggle\n"
          "wait-for-text 次のシーンを読みますか 600\nwait 1\ntap yesButton\nwait 2\n"
          "wait-for-text 次のシーンを読みますか 600\nwait 1\ntap yesButton\nwait 2\n"
          "wait-for-text 次のシーンを読みますか 600\nwait 1\ntap yesButton\nwait 2\n"

@@ -27,7 +27,8 @@ play() {
   shift
   sed -e "s#@SHOTS@#$WORK/shots#g" "$HERE/$script" >"$WORK/$script"
   local rc=0
-  SDL_AUDIODRIVER=dummy "$BUILD/src/lark" --headless --data-dir "$WORK/data" \
+  # The released content is not what this checks: the built-in set is enough.
+  SDL_AUDIODRIVER=dummy "$BUILD/src/lark" --headless --no-download --data-dir "$WORK/data" \
     --backend "http://127.0.0.1:$(cat "$WORK/state/port")/" --script "$WORK/$script" "$@" \
     >"$WORK/$script.log" 2>&1 || rc=$?
   if [ $rc -ne 0 ]; then
