@@ -36,8 +36,8 @@ std::string LongChapter() {
   std::string s = "Command\tArg1\tArg2\tArg3\tArg4\tText\tVoice\tPageCtrl\n*1_c1_s1\n";
   const char* rows[] = {"Bg\tlarkStory/Texture/BG/bg_story_02\t0.5\t\t\t\t\t",
                         "Chara\tren\tlarkStory/Texture/Character/1_ren_1\tleft\t0.3\t\t\t",
-                        "\tレン丸\t\t\t\t今日はいい天気だね、{player_first_name}さん。\tlarkStory/"
-                        "Sound/Voice/mother_0001\t",
+                        ("\tレン丸\t\t\t\t今日はいい天気だね、{player_first_name}さん。\tlarkStory/"
+                         "Sound/Voice/mother_0001\t"),
                         "CharaMotion\tren\tEye\t2\t\t\t\t",
                         "\t\t\t\t\t窓の外を眺めながら、しばらく黙っていた。\t\tBr",
                         "Se\tlarkStory/Sound/SE/phone\t\t\t\t\t\t",

@@ -204,7 +204,7 @@ void ApplicationStarter::AttachButtons() {
   on(_twitterButton, [] { KTUtil::OpenExternalUrl(Lark::build::kTwitterUrl); });
   on(_lineButton, [] { KTUtil::OpenExternalUrl(Lark::build::kLineUrl); });
   on(_prologueButton, [this] {
-    StartInitialize([this] {
+    StartInitialize([] {
       StoryStarter::SetTopPrologue();
       LarkSceneLoader::Load(SceneDef::Story);
     });

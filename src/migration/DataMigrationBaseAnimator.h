@@ -24,7 +24,7 @@ class DataMigrationWaitForAnimation {
  private:
   plat::ui::Animator* m_animator;
   std::string m_lastStateHash;
-  int m_layerNo;
+  [[maybe_unused]] int m_layerNo;
 };
 
 class DataMigrationBaseAnimator : public plat::ui::Behaviour {

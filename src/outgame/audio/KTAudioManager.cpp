@@ -93,12 +93,10 @@ void KTAudioManager::FadeIn(const std::string& fileName, float time) {
 }
 
 plat::Routine KTAudioManager::FadeInSteps([[maybe_unused]] float time) {
-  float elapsed = 0;  // kept for a curve over `time`; none is used yet
   while (BgmVolume < Setting().BgmVolume) {
-    // The saved volume is reached at the first step; the time only counts.
+    // The saved volume is reached at the first step.
     SetBGMVolume(Setting().BgmVolume);
     co_await plat::NextFrame();
-    if (auto* e = GetEngine()) elapsed += static_cast<float>(e->DeltaTime());
   }
   fade_in_ = 0;
 }

@@ -177,7 +177,6 @@ class ScenarioEngine {
   std::string current_label_;
   bool waiting_for_input_ = false;
   bool waiting_for_command_ = false;
-  bool ending_ = false;  // the end command has run and waits for the game
 
   float message_speed_ = 0.5f;
   float volume_[3] = {1, 1, 1};
