@@ -11,7 +11,7 @@
 #include "delivery/agent/Hoge.h"
 #include "delivery/agent/RuntimeUtil.h"
 #include "game/TutorialService.h"
-#include "outgame/popup/CommonPopup.h"
+#include "outgame/popup/CommonMPopup.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -90,7 +90,7 @@ void VersionBasedAssetBundleDownloader::ShowConfirmation() {
     KTUtil::SafeCall(OnTapPopupConfirmYes);
   };
   auto no = [this] { KTUtil::SafeCall(OnTapPopupConfirmNo); };
-  if (!CommonSPopup::Show(PopButtonType::YesNoButton, "確認",
+  if (!CommonMPopup::Show(PopButtonType::YesNoButton, "確認",
                           ConfirmText(AssetBundleUtil::DownloadSize), "", yes, no)) {
     // Without a popup nobody can answer: the run fails as a download would, with a retry.
     plat::log::Error("the download confirmation cannot be shown");

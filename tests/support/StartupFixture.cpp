@@ -13,6 +13,8 @@
 #include "data/master/ServerTimeData.h"
 #include "game/StoryDefs.h"
 #include "lark/BuildSettings.h"
+#include "outgame/popup/PopupBase.h"
+#include "outgame/popup/PopupController.h"
 #include "outgame/screen/OutgameScreenHolder.h"
 #include "platform/ads/Networks.h"
 #include "platform/core/Engine.h"
@@ -221,7 +223,14 @@ bool StartupFixture::StartHome() {
 }
 
 std::string StartupFixture::TopPopupText() {
-  auto* p = Find("PopupS");
+  // The newest of the message popups, small or medium.
+  plat::ui::Node* p = nullptr;
+  if (auto* pc = PopupController::Instance()) {
+    for (auto* popup : pc->Popups()) {
+      const std::string& name = popup->GetNode().Name();
+      if (name == "PopupS" || name == "PopupM") p = &popup->GetNode();
+    }
+  }
   if (!p) return "";
   auto* c = p->FindDeep("content");
   auto* t = c ? c->Get<plat::ui::Text>() : nullptr;

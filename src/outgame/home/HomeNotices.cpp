@@ -17,6 +17,7 @@
 #include "outgame/info/EventBannerService.h"
 #include "outgame/info/PopupSReview.h"
 #include "outgame/notification/PushService.h"
+#include "outgame/popup/CommonMPopup.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/popup/ImageLPopup.h"
 #include "outgame/popup/PopupController.h"
@@ -68,15 +69,13 @@ plat::Routine HomeScreen::InstalledAppReward() {
   (void)KD::M().SavePlayerData();  // logged; the next save writes it again
   auto pressed = std::make_shared<bool>(false);
   plat::ui::NodeRef self = GetNode().Ref();
-  // The medium chip popup shows the count going from `before` to `before + n` here once it is
-  // in this build.
-  (void)before;
-  auto* p = CommonSPopup::Show(PopButtonType::SingleButton, "アイテムゲット！", text, "",
+  auto* p = CommonMPopup::Show(PopButtonType::SingleButton, "アイテムゲット！", text, "",
                                [this, self, pressed] {
                                  *pressed = true;
                                  if (self) RefreshPlayerUI();
                                });
   if (!p) co_return;
+  p->ShowChipCount(before, before + n);
   plat::Until wait([pressed] { return *pressed; });  // named: see WaitForAnimation
   co_await wait;
 }

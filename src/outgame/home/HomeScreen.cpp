@@ -22,6 +22,7 @@
 #include "outgame/home/TutorialMessageView.h"
 #include "outgame/info/AnnounceService.h"
 #include "outgame/info/EventBannerService.h"
+#include "outgame/popup/CommonMPopup.h"
 #include "outgame/popup/CommonPopup.h"
 #include "outgame/storyselect/PopupReadAgain.h"
 #include "outgame/widgets/BaseAnimator.h"
@@ -278,8 +279,8 @@ void HomeScreen::ShowPlayAdPopup() {
   const int n = OutgameAds::GetVideoAdRewardChipCount();
   const std::string count = std::to_string(n);
   plat::ui::NodeRef self = GetNode().Ref();
-  // The medium chip popup, with its counter, takes this over once it is in this build.
-  auto* p = CommonSPopup::Show(
+  const int chips = Service::Player() ? Service::Player()->ChipCount() : 0;
+  auto* p = CommonMPopup::Show(
       PopButtonType::YesNoButton, "アイテムゲット！",
       "動画広告視聴で\n<color=#ff0029>スターチップ" + count + "個</color>ゲット!\n視聴しますか？",
       "",
@@ -297,6 +298,7 @@ void HomeScreen::ShowPlayAdPopup() {
       [this, self] {
         if (self) _showingAdPop = false;
       });
+  if (p) p->ShowChipCount(chips, chips + n);
   if (!p) _showingAdPop = false;
 }
 
