@@ -119,7 +119,8 @@ taps_run() {  # LARK NAME RUN -> "median max"
   out=$("$PROBE" latency $MESSAGE_TAP 25 700 $MESSAGE_REGION) || { echo "$out" >&2; exit 1; }
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  echo "$out" >>"$WORK/taps-$name.txt"
+  echo "$out" | tr '\n' ' ' | sed 's/tap [0-9]*: //g; s/ ms / /g' | sed "s/^/taps $name run $3: /" >&2
+  echo >&2
   echo "$out" | tail -n 1 | awk '{ print $4, $10 }'
 }
 
