@@ -2,7 +2,8 @@
 // writes included) against curl --parallel --parallel-max 10 fetching the same files to disk;
 // the same with half of each file already received (a resumed download: range requests for the
 // rest, the whole file checked) against curl --continue-at -; and loading 500 assets by path
-// from built-in bundles.
+// from built-in bundles. On a shared machine run it with
+// --benchmark_enable_random_interleaving=true, so the cases take turns and share its noise.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -136,8 +137,17 @@ void BM_DiffDownload(benchmark::State& st) {
 void BM_DiffDownloadResumed(benchmark::State& st) {
   DiffDownload(st, true);
 }
-BENCHMARK(BM_DiffDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DiffDownloadResumed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// One download a repetition, five of them: the figures to compare are the medians.
+BENCHMARK(BM_DiffDownload)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(BM_DiffDownloadResumed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 void CurlParallel(benchmark::State& st, bool resumed) {
   Server s;
@@ -168,8 +178,16 @@ void BM_CurlParallel(benchmark::State& st) {
 void BM_CurlContinue(benchmark::State& st) {
   CurlParallel(st, true);
 }
-BENCHMARK(BM_CurlParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurlContinue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlParallel)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(BM_CurlContinue)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 void BM_LoadBuiltin500(benchmark::State& st) {
   Lark::test::TempDir dir;

@@ -12,6 +12,7 @@
 namespace Lark {
 
 class CharaHolder;
+class ResourceDownloadView;
 class CharaInfo;
 class CharaSelectDragHandler;
 class HomeCharaAction;
@@ -54,5 +55,9 @@ class LanchLoadingScreen final : public plat::ui::Behaviour {
   std::unique_ptr<HomeCharaAction> homeCharaAction;
   bool bound_ = false;
 };
+
+// The screen as the download flow drives it. The flow outlives scenes, so every call first
+// checks that the screen is still there; a null screen makes a view that shows nothing.
+std::shared_ptr<ResourceDownloadView> MakeDownloadView(LanchLoadingScreen* screen);
 
 }  // namespace Lark

@@ -421,6 +421,8 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
       if (have > 0 && have < want.Size) {
         resume_from = have;
         req.headers.emplace_back("Range", "bytes=" + std::to_string(have) + "-");
+        plat::log::Info("download of " + asset_path + " continues from " + std::to_string(have) +
+                        " bytes");
       } else if (have >= 0) {
         std::remove(part.c_str());
       }
