@@ -293,16 +293,19 @@ plat::Routine StoryStarter::Play() {
   if (CanShowLoading) {
     // The download's own screen, with the progress it has had all along; a story scene
     // without one shows the common indicator instead.
-    if (_loading)
+    if (_loading) {
+      _loading->GetNode().SetAsLastSibling();  // over the end mark, which went last
       _loading->Show();
-    else
+    } else {
       CommonLoading::ShowOne();
+    }
     OutgameAds::HideBanner();
     co_await plat::Until([this] { return !CanShowLoading; });
-    if (_loading)
+    if (_loading) {
       _loading->Hide();
-    else
+    } else {
       CommonLoading::HideAny();
+    }
   }
   LeaveStory();
 }

@@ -265,6 +265,8 @@ TEST_F(DownloadFlowTest, APrologueEndingBeforeItsDownloadShowsTheProgressUntilTh
     ASSERT_TRUE(f_.Pump([&] { return loading.Get()->ActiveInHierarchy(); }));
     EXPECT_EQ(text("progressCountText"), "2/3");
     EXPECT_EQ(text("progressPercentageText"), "67%");
+    EXPECT_EQ(f_.Find("Story")->Children().back().get(), loading.Get())
+        << "drawn over the story's end mark";
     // From here the screen shows until the last file is in.
     bool hidden_early = false;
     auto watch = [&](const std::function<bool()>& until) {
