@@ -110,6 +110,11 @@ void WriteReceivedHalves() {
   }
 }
 
+// One download a repetition, five of them: the figures to compare are the medians.
+void FiveDownloads(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+}
+
 void DiffDownload(benchmark::State& st, bool resumed) {
   // A line per continued file is the log's business, not the terminal's.
   plat::log::SetConsoleLevel(plat::log::Level::Warn);
@@ -146,17 +151,8 @@ void BM_DiffDownload(benchmark::State& st) {
 void BM_DiffDownloadResumed(benchmark::State& st) {
   DiffDownload(st, true);
 }
-// One download a repetition, five of them: the figures to compare are the medians.
-BENCHMARK(BM_DiffDownload)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(BM_DiffDownloadResumed)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+BENCHMARK(BM_DiffDownload)->Apply(FiveDownloads);
+BENCHMARK(BM_DiffDownloadResumed)->Apply(FiveDownloads);
 
 // Each of `files` flushed to disk, ten at a time, as the downloader's writers do.
 void FlushEach(const std::vector<std::string>& files) {
@@ -218,26 +214,10 @@ void BM_CurlParallelFlushed(benchmark::State& st) {
 void BM_CurlContinueFlushed(benchmark::State& st) {
   CurlParallel(st, true, true);
 }
-BENCHMARK(BM_CurlParallel)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(BM_CurlContinue)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(BM_CurlParallelFlushed)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK(BM_CurlContinueFlushed)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+BENCHMARK(BM_CurlParallel)->Apply(FiveDownloads);
+BENCHMARK(BM_CurlContinue)->Apply(FiveDownloads);
+BENCHMARK(BM_CurlParallelFlushed)->Apply(FiveDownloads);
+BENCHMARK(BM_CurlContinueFlushed)->Apply(FiveDownloads);
 
 void BM_LoadBuiltin500(benchmark::State& st) {
   Lark::test::TempDir dir;

@@ -12,10 +12,10 @@
 namespace Lark {
 
 class CharaHolder;
-class ResourceDownloadView;
 class CharaInfo;
 class CharaSelectDragHandler;
 class HomeCharaAction;
+class ResourceDownloadView;
 
 class LanchLoadingScreen final : public plat::ui::Behaviour {
  public:

@@ -477,6 +477,8 @@ void DiffDownloaderBase::ProceedNextDownload() {
   if (!*alive) return;
   if (DownloadedCount == count) {
     if (!FlushFolders()) return;
+    // Every file is written: the threads are not kept for the rest of the process.
+    writers_.reset();
     CloseDownloadProcess();
     state_ = DownlaoderState::Finished;
     SafeCall(OnDownloadFinished);
