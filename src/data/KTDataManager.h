@@ -3,6 +3,7 @@
 // KTDataManagerMaster.cpp).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "platform/core/Routine.h"
 
 namespace Lark {
+
+class ConsistencyToken;
 
 class KTDataManager : public KTSingleton<KTDataManager> {
  public:
@@ -47,10 +50,15 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   bool GetAllPlayerEntityDataList(EntityCollectionObserver<T>& collection,
                                   const std::string& tableName);
 
+  // Runs the checked writes of `writes` (0 when all succeeded) as one transaction with the token
+  // renewal inside it: all of them and the new token, or nothing.
+  int WriteInOneTransaction(const std::function<int()>& writes);
+
   // Before the database file is copied or replaced, and when the application quits.
   void CloseDatabase();
   const std::string& DataDir() const { return data_dir_; }
   sql::Connection& Connection() { return *context_->connection; }
+  const ConsistencyToken* Token() const { return context_->token.get(); }
 
   // The master download and the end of the start-up (KTDataManagerMaster.cpp).
   // Copies the packaged "Data/Data.bytes" into the data directory; false when it is missing.
