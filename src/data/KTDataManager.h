@@ -3,8 +3,10 @@
 // KTDataManagerMaster.cpp).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/KTSingleton.h"
 #include "data/KTDataManagerModel.h"
@@ -33,6 +35,15 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   // Creates the player DAOs, sets up their tables and loads player_info with its user ID.
   // False when a table could not be set up (logged).
   bool InitPlayerDAO();
+  // The same as a routine: a table set-up that takes long (the first start's, committed table
+  // by table) goes on in the next frame.
+  plat::Routine InitPlayerDAOAsync(bool* ok);
+  // Opens the database on a worker, so that its key derivation costs no frame; the next
+  // operation finds it open. Nothing happens when it is open or opening, or while a data
+  // transfer's import waits to be completed (its recovery must see the files first).
+  void PrepareDatabase();
+  // Waits for the open PrepareDatabase started (starting one when none was).
+  plat::Routine WaitForDatabase();
   bool IsPlayerDAOInitialized() const;
   // The shared reader, pointed at `TableName`.
   BaseDAO& GetBaseDAO(const std::string& TableName);
@@ -82,6 +93,11 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   bool OnParseEnd(int type);
   plat::Routine DownloadAndParse(int type, bool* ok);
   plat::Routine DoInitData();
+  // The parts of InitPlayerDAO: before the tables, one step per table, after them.
+  bool BeginPlayerDAO();
+  std::vector<std::function<int()>> PlayerTableSteps();
+  bool FinishPlayerDAO(bool imported, int rc);
+  std::shared_ptr<bool> opening_;  // set while PrepareDatabase's open is under way
   std::unique_ptr<MasterSync, MasterSyncDeleter> sync_;
 
   void LogLoadFailure(const std::string& table) const;
