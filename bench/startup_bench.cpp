@@ -42,6 +42,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTables = 15;
 constexpr int kRows = 100000;
 
+double Max(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 double Since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
@@ -210,6 +214,7 @@ void BM_StartupFrames_Warm_Generated100k(benchmark::State& s) {
       ->Iterations(1)                 \
       ->Repetitions(5)                \
       ->ReportAggregatesOnly(true)    \
+      ->ComputeStatistics("max", Max) \
       ->UseRealTime()
 LARK_STARTUP_FRAMES(BM_StartupFrames_First_SampleMaster);
 LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_SampleMaster);
@@ -217,18 +222,22 @@ LARK_STARTUP_FRAMES(BM_StartupFrames_First_Generated100k);
 LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_Generated100k);
 #undef LARK_STARTUP_FRAMES
 
-// Times the database writes of a parse (all tables in one transaction).
+// Times the database writes of a parse: the game's own writer (all tables in one transaction,
+// on a worker), from the call to its answer.
 class TimingWriter final : public Lark::MasterTableWriter {
  public:
-  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>& tables) override {
-    if (tables.empty()) return {};
+  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>&) override {
+    return plat::Fail("the game writes through Write");
+  }
+  plat::Routine Write(std::vector<Lark::master::TableLists> tables,
+                      plat::Result<void>* out) override {
     auto start = Clock::now();
-    int rc = Lark::KD::I().GetBaseDAO(tables.front().name).ReplaceTables(tables);
+    long count = 0;
+    for (const auto& t : tables) count += static_cast<long>(t.RowCount());
+    co_await Lark::KD::I().ReplaceMasterTables(std::move(tables), out);
     seconds += Since(start);
     longest = std::max(longest, Since(start));
-    for (const auto& t : tables) rows += static_cast<long>(t.RowCount());
-    if (rc != 0) return plat::Fail("write failed");
-    return {};
+    rows += count;
   }
   double seconds = 0;
   double longest = 0;
@@ -393,6 +402,7 @@ void BM_BareLoop15Tables_500k(benchmark::State& s) {
       ->Iterations(1)                 \
       ->Repetitions(5)                \
       ->ReportAggregatesOnly(true)    \
+      ->ComputeStatistics("max", Max) \
       ->UseRealTime()
 LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated100k);
 LARK_PARSE_BENCH(BM_BareLoop15Tables_100k);

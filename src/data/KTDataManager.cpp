@@ -63,6 +63,7 @@ KTDataManager::~KTDataManager() {
 }
 
 void KTDataManager::CloseDatabase() {
+  WaitForMasterWrite();
   context_->connection->Close();
 }
 
@@ -149,7 +150,8 @@ plat::Routine KTDataManager::InitPlayerDAOAsync(bool* ok) {
   // Past this much of a frame, the next table waits for the next frame.
   constexpr auto kFrameBudget = std::chrono::milliseconds(8);
   auto frame_start = Clock::now();
-  bool imported; imported = BeginPlayerDAO();
+  bool imported;
+  imported = BeginPlayerDAO();
   int rc = 0;
   for (const auto& step : PlayerTableSteps()) {
     if (Clock::now() - frame_start > kFrameBudget) {

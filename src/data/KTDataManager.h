@@ -12,6 +12,7 @@
 #include "data/KTDataManagerModel.h"
 #include "data/PlayerDAO.h"
 #include "platform/core/Forward.h"
+#include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 
 namespace Lark {
@@ -58,8 +59,10 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   bool GetAllPlayerEntityDataList(EntityCollectionObserver<T>& collection,
                                   const std::string& tableName);
 
-  // Before the database file is copied or replaced, and when the application quits.
+  // Before the database file is copied or replaced, and when the application quits; a master
+  // write under way on a worker is waited for.
   void CloseDatabase();
+  void WaitForMasterWrite();
   const std::string& DataDir() const { return data_dir_; }
   sql::Connection& Connection() { return *context_->connection; }
 
@@ -68,6 +71,11 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   plat::Routine CopyDataFile(bool* ok = nullptr);
   plat::Routine GetMasterDataAsync(bool shouldLoadNextmaster, bool shouldCheckForceUpdate);
   plat::Routine GetVersionMasterDataAsync();
+  // Replaces the master tables (drop, create, fill) in one transaction: all of them or none. The
+  // rows are written on a worker with a connection of its own while frames go on; the
+  // consistency check before and the token renewal after run here, as for any checked write.
+  plat::Routine ReplaceMasterTables(std::vector<TableContents> tables, plat::Result<void>* out);
+  struct MasterWrite;  // what the worker hands back
   // Starts the download of one archive other than the version archive.
   void GetMasterDataAsync(int type);
   bool ShouldUpdateMasterVersion(int type);
@@ -98,6 +106,8 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   std::vector<std::function<int()>> PlayerTableSteps();
   bool FinishPlayerDAO(bool imported, int rc);
   std::shared_ptr<bool> opening_;  // set while PrepareDatabase's open is under way
+  // The master write on a worker; CloseDatabase waits for it, so no copy of the file is torn.
+  std::shared_ptr<plat::Async<MasterWrite>> master_write_;
   std::unique_ptr<MasterSync, MasterSyncDeleter> sync_;
 
   void LogLoadFailure(const std::string& table) const;

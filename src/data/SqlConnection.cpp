@@ -69,6 +69,8 @@ OpenedDatabase OpenKeyed(const std::string& path, std::string key, bool derive_n
         db, rc,
         "database: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   }
+  // Another connection (the master writer on a worker) may hold the file for a while.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
   std::fill(key.begin(), key.end(), '\0');
   if (rc != SQLITE_OK) return fail(db, rc, "database: cannot set the key of " + path);
@@ -83,8 +85,6 @@ OpenedDatabase OpenKeyed(const std::string& path, std::string key, bool derive_n
   // Keeping the journal file between transactions spares creating, deleting and syncing its
   // directory entry at every commit; the commit itself is as durable as before.
   sqlite3_exec(db, "PRAGMA journal_mode = PERSIST;", nullptr, nullptr, nullptr);
-  // Another connection (the master writer on a worker) may hold the file for a moment.
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (derive_now && empty) sqlite3_exec(db, "PRAGMA user_version = 0;", nullptr, nullptr, nullptr);
   if (::stat(path.c_str(), &st) == 0) {
     out.dev = static_cast<uint64_t>(st.st_dev);
@@ -153,7 +153,9 @@ Transaction::~Transaction() {
 }
 
 int Transaction::Begin() {
-  int rc = Exec(connection_.Handle(), "BEGIN;");
+  // The write lock at once: a transaction that read first could not wait for another
+  // connection's write (SQLite refuses it at once, as waiting could deadlock).
+  int rc = Exec(connection_.Handle(), "BEGIN IMMEDIATE;");
   open_ = rc == SQLITE_OK;
   return rc;
 }
