@@ -249,6 +249,7 @@ struct ParseBench {
   std::vector<uint8_t> zip;
   std::string key;
   std::string db;
+  bool written = false;  // the game's tables hold this archive already
   explicit ParseBench(int total) {
     f.Launch();
     f.ReachTitle();
@@ -280,27 +281,38 @@ ParseBench& Parse(int total = kRows) {
   return *b;
 }
 
+// One unzip-parse-write of the game archive; the frames it takes are timed.
+bool ParseOnce(ParseBench& b, TimingWriter& w, double& longest) {
+  auto text = Lark::KTParseManager::GetUnzipData(b.zip, "");
+  bool done = false, ok = false;
+  plat::RoutineRunner runner;
+  runner.Start(
+      Lark::KTParseManager::StartParseData(Lark::DownloadTypes::Game, std::move(*text), w,
+                                           [&](Lark::DownloadTypes, const plat::Result<void>& r) {
+                                             done = true;
+                                             ok = r.ok();
+                                           }));
+  while (!done) {
+    auto t = Clock::now();
+    b.f.GetEngine().Step(b.f.GetEngine().FrameDuration());
+    longest = std::max(longest, Since(t));
+  }
+  return ok;
+}
+
+// Every timed write replaces tables as large as its own, as a new game version would.
 void UnzipParseWrite(benchmark::State& state, int total) {
   auto& b = Parse(total);
   double write = 0, longest = 0, longest_table = 0;
   long rows = 0;
-  for (auto _ : state) {
-    auto text = Lark::KTParseManager::GetUnzipData(b.zip, "");
+  if (!b.written) {
     TimingWriter w;
-    bool done = false, ok = false;
-    plat::RoutineRunner runner;
-    runner.Start(
-        Lark::KTParseManager::StartParseData(Lark::DownloadTypes::Game, std::move(*text), w,
-                                             [&](Lark::DownloadTypes, const plat::Result<void>& r) {
-                                               done = true;
-                                               ok = r.ok();
-                                             }));
-    while (!done) {
-      auto t = Clock::now();
-      b.f.GetEngine().Step(b.f.GetEngine().FrameDuration());
-      longest = std::max(longest, Since(t));
-    }
-    if (!ok) state.SkipWithError("parse failed");
+    double ignored = 0;
+    b.written = ParseOnce(b, w, ignored);
+  }
+  for (auto _ : state) {
+    TimingWriter w;
+    if (!ParseOnce(b, w, longest)) state.SkipWithError("parse failed");
     write += w.seconds;
     longest_table = std::max(longest_table, w.longest);
     rows += w.rows;
@@ -346,9 +358,7 @@ void BareLoop15Tables(benchmark::State& state, int total) {
   sqlite3* db = nullptr;
   sqlite3_open(b.db.c_str(), &db);
   sqlite3_key(db, b.key.data(), static_cast<int>(b.key.size()));
-  sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-  long rows = 0;
-  for (auto _ : state) {
+  auto fill = [&] {
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
     for (int t = 0; t < kTables; ++t) {
       const std::string name = "bare_" + std::to_string(t);
@@ -377,13 +387,17 @@ void BareLoop15Tables(benchmark::State& state, int total) {
         sqlite3_reset(st);
       }
       sqlite3_finalize(st);
-      rows += static_cast<long>(tables[t].size());
     }
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  };
+  // As for the game's write, every timed pass drops tables as large as the ones it makes.
+  if (sqlite3_exec(db, "SELECT count(*) FROM bare_0;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fill();
+  long rows = 0;
+  for (auto _ : state) {
+    fill();
+    rows += total;
   }
-  for (int t = 0; t < kTables; ++t)
-    sqlite3_exec(db, ("DROP TABLE IF EXISTS bare_" + std::to_string(t) + ";").c_str(), nullptr,
-                 nullptr, nullptr);
   sqlite3_close(db);
   state.counters["rows_per_s"] =
       benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);

@@ -32,6 +32,11 @@ plat::Async<sql::OpenedDatabase> OpenOnPool(plat::WorkerPool& pool, std::string 
   });
 }
 
+// Waits until the flag is cleared (kept alive by the wait, which may outlive its owner's field).
+auto UntilCleared(std::shared_ptr<bool> flag) {
+  return plat::Until([flag = std::move(flag)] { return !*flag; });
+}
+
 }  // namespace
 
 KTDataManager::KTDataManager(std::string data_dir)
@@ -63,7 +68,7 @@ KTDataManager::~KTDataManager() {
 }
 
 void KTDataManager::CloseDatabase() {
-  WaitForMasterWrite();
+  CloseMasterConnection();
   context_->connection->Close();
 }
 
@@ -164,9 +169,10 @@ plat::Routine KTDataManager::InitPlayerDAOAsync(bool* ok) {
   *ok = FinishPlayerDAO(imported, rc);
 }
 
-void KTDataManager::PrepareDatabase() {
+void KTDataManager::PrepareDatabase(bool create) {
   sql::Connection& c = *context_->connection;
   if (c.IsOpen() || opening_) return;
+  if (std::error_code ec; !create && !std::filesystem::exists(c.Path(), ec)) return;
   if (auto& host = DataHost::I(); host.HasPendingImport && host.HasPendingImport()) return;
   auto* engine = plat::Engine::Current();
   std::string key = c.Key();
@@ -185,10 +191,10 @@ void KTDataManager::PrepareDatabase() {
 }
 
 plat::Routine KTDataManager::WaitForDatabase() {
-  PrepareDatabase();
+  PrepareDatabase(true);
   if (!opening_) co_return;
-  std::shared_ptr<bool> opening = opening_;
-  co_await plat::Until([opening] { return !*opening; });
+  auto opened = UntilCleared(opening_);
+  co_await opened;
 }
 
 KTDataManager& KD::I() {

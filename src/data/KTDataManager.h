@@ -41,9 +41,10 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   plat::Routine InitPlayerDAOAsync(bool* ok);
   // Opens the database on a worker, so that its key derivation costs no frame; the next
   // operation finds it open. Nothing happens when it is open or opening, or while a data
-  // transfer's import waits to be completed (its recovery must see the files first).
-  void PrepareDatabase();
-  // Waits for the open PrepareDatabase started (starting one when none was).
+  // transfer's import waits to be completed (its recovery must see the files first), or, unless
+  // `create`, when there is no database yet (a player who never started has none).
+  void PrepareDatabase(bool create = false);
+  // Waits for the open PrepareDatabase started (starting one, creating the file, when none was).
   plat::Routine WaitForDatabase();
   bool IsPlayerDAOInitialized() const;
   // The shared reader, pointed at `TableName`.
@@ -75,7 +76,8 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   // rows are written on a worker with a connection of its own while frames go on; the
   // consistency check before and the token renewal after run here, as for any checked write.
   plat::Routine ReplaceMasterTables(std::vector<TableContents> tables, plat::Result<void>* out);
-  struct MasterWrite;  // what the worker hands back
+  struct MasterWrite;       // what the worker hands back
+  struct MasterConnection;  // the workers' connection
   // Starts the download of one archive other than the version archive.
   void GetMasterDataAsync(int type);
   bool ShouldUpdateMasterVersion(int type);
@@ -108,6 +110,8 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   std::shared_ptr<bool> opening_;  // set while PrepareDatabase's open is under way
   // The master write on a worker; CloseDatabase waits for it, so no copy of the file is torn.
   std::shared_ptr<plat::Async<MasterWrite>> master_write_;
+  std::shared_ptr<MasterConnection> master_connection_;
+  void CloseMasterConnection();
   std::unique_ptr<MasterSync, MasterSyncDeleter> sync_;
 
   void LogLoadFailure(const std::string& table) const;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "common/ServerHosts.h"
@@ -63,29 +64,40 @@ struct KTDataManager::MasterWrite {
   std::vector<plat::log::Held::Line> log;
 };
 
+// The workers' own connection, kept for the process so that its key derivation is paid once;
+// one write at a time holds it.
+struct KTDataManager::MasterConnection {
+  MasterConnection(std::string path, std::string key)
+      : context(std::make_shared<DataContext>(std::move(path), [key] { return key; })) {}
+  std::mutex mutex;
+  std::shared_ptr<DataContext> context;
+};
+
 namespace {
 
-// The write on its own connection, which the worker opens (its key derivation included) and
-// closes. It logs nothing itself: its lines go back to the main thread.
-KTDataManager::MasterWrite WriteOnWorker(const std::string& path, const std::string& key,
-                                         int64_t max_pages,
+// The write on the workers' connection. It logs nothing itself: its lines go back to the main
+// thread.
+KTDataManager::MasterWrite WriteOnWorker(KTDataManager::MasterConnection& c, int64_t max_pages,
                                          const std::vector<TableContents>& tables) {
   plat::log::Held held;
   KTDataManager::MasterWrite out;
   try {
-    auto context = std::make_shared<DataContext>(path, [key] { return key; });
-    if (context->connection->Acquire() == 0) {
+    std::lock_guard lock(c.mutex);
+    sql::Connection& connection = *c.context->connection;
+    if (connection.Acquire() == 0) {
+      sqlite3* db = connection.Handle();
       const std::string cache =
           "PRAGMA cache_size = -" + std::to_string(kMasterWriteCacheKiB) + ";";
-      (void)sql::Exec(context->connection->Handle(), cache.c_str());
+      (void)sql::Exec(db, cache.c_str());
       if (max_pages > 0) {
         const std::string limit = "PRAGMA max_page_count = " + std::to_string(max_pages) + ";";
-        (void)sql::Exec(context->connection->Handle(), limit.c_str());
+        (void)sql::Exec(db, limit.c_str());
       }
-      BaseDAO dao(context, TableKind::Master);
+      BaseDAO dao(c.context, TableKind::Master);
       out.rc = dao.ReplaceTables(tables);
+      // The pages go back until the next archive.
+      (void)sql::Exec(db, "PRAGMA shrink_memory;");
     }
-    context->connection->Close();
   } catch (const std::exception& e) {
     plat::log::Error(std::string("master data: the write failed: ") + e.what());
     out.rc = 1;
@@ -96,14 +108,20 @@ KTDataManager::MasterWrite WriteOnWorker(const std::string& path, const std::str
 
 // Built outside the coroutine: lambdas inside a co_await expression are miscompiled by GCC 12.
 plat::Async<KTDataManager::MasterWrite> WriteOnPool(
-    plat::WorkerPool& pool, std::string path, std::string key, int64_t max_pages,
+    plat::WorkerPool& pool, std::shared_ptr<KTDataManager::MasterConnection> c, int64_t max_pages,
     std::shared_ptr<const std::vector<TableContents>> tables) {
-  return pool.Run([path = std::move(path), key = std::move(key), max_pages, tables] {
-    return WriteOnWorker(path, key, max_pages, *tables);
-  });
+  return pool.Run(
+      [c = std::move(c), max_pages, tables] { return WriteOnWorker(*c, max_pages, *tables); });
 }
 
 }  // namespace
+
+void KTDataManager::CloseMasterConnection() {
+  WaitForMasterWrite();
+  if (!master_connection_) return;
+  std::lock_guard lock(master_connection_->mutex);
+  master_connection_->context->connection->Close();
+}
 
 plat::Routine KTDataManager::ReplaceMasterTables(std::vector<TableContents> tables,
                                                  plat::Result<void>* out) {
@@ -139,9 +157,12 @@ plat::Routine KTDataManager::ReplaceMasterTables(std::vector<TableContents> tabl
     }
     sqlite3_finalize(st);
   }
+  if (!master_connection_)
+    master_connection_ =
+        std::make_shared<MasterConnection>(context_->connection->Path(), std::move(key));
   auto shared = std::make_shared<const std::vector<TableContents>>(std::move(tables));
-  master_write_ = std::make_shared<plat::Async<MasterWrite>>(WriteOnPool(
-      engine->Workers(), context_->connection->Path(), std::move(key), max_pages, shared));
+  master_write_ = std::make_shared<plat::Async<MasterWrite>>(
+      WriteOnPool(engine->Workers(), master_connection_, max_pages, shared));
   std::shared_ptr<plat::Async<MasterWrite>> job = master_write_;
   MasterWrite wrote = co_await *job;
   if (master_write_ == job) master_write_.reset();

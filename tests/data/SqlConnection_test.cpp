@@ -66,12 +66,16 @@ void WaitForTheOpen(plat::Engine& engine, KTDataManager& dm) {
   ASSERT_TRUE(done);
 }
 
-// The title opens the database on a worker (the key derivation with it, also for a new file);
-// the start-up's operations then use that handle and open nothing themselves.
+// The title opens the database on a worker, and the tap makes a new one there (the key
+// derivation with it); the start-up's operations then use that handle and open nothing.
 TEST_F(SqlConnectionTest, TheDatabaseOpenedOnAWorkerServesTheStartUp) {
   for (bool existing : {false, true}) {
     if (existing) Restart();
     auto& dm = KD::I();
+    // The title's call: a player who never started gets no database from it.
+    dm.PrepareDatabase();
+    engine_->StepFrames(3);
+    EXPECT_EQ(std::filesystem::exists(Path("tmp.png")), existing);
     WaitForTheOpen(*engine_, dm);
     EXPECT_TRUE(dm.Connection().IsOpen()) << existing;
     EXPECT_TRUE(std::filesystem::exists(Path("tmp.png"))) << existing;
