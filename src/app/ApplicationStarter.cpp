@@ -96,6 +96,9 @@ plat::Routine ApplicationStarter::Boot() {
   bool copied = false;
   co_await KD::I().CopyDataFile(&copied);
   if (!copied) plat::log::Error("boot: the packaged data file could not be copied");
+  // With the key in place, the database (if there is one yet) opens on a worker while the title
+  // shows.
+  if (copied) KD::I().PrepareDatabase();
   // 2. The content bundles shipped with the app; without them the title falls back to the
   // resources shipped with it.
   {
