@@ -1,10 +1,14 @@
 // Saving the player's data on the one open SQLCipher connection, against a bare loop writing the
-// same rows with one prepared statement in one transaction.
+// same four tables' rows with one prepared statement each, bound straight from the entities, in
+// one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <type_traits>
 
 #include "common/SingletonRegistry.h"
 #include "data/KTDataManager.h"
@@ -71,13 +75,13 @@ void BM_SavePlayerData(benchmark::State& state) {
   for (auto _ : state) {
     game.TouchAll();
     if (KD::M().SavePlayerData() != 0) state.SkipWithError("save failed");
-    game.Frame();  // the four token renewals
+    game.Frame();  // the renewals other checked writes would have queued (none here)
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SavePlayerData)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The same, without the renewals: the table writes alone.
+// The same with the frame after it untimed (the save renews inside its own transaction).
 void BM_SavePlayerDataWritesOnly(benchmark::State& state) {
   Game game(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -100,36 +104,65 @@ void BM_SaveChangedPlayerInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChangedPlayerInfo)->Unit(benchmark::kMillisecond);
 
-// The baseline: the player_story rows, bound directly, one statement, one transaction.
+// One field bound the plainest way its type allows.
+template <typename M>
+void BindField(sqlite3_stmt* st, int pos, const M& v) {
+  if constexpr (std::is_same_v<M, std::string>) {
+    sqlite3_bind_text(st, pos, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+  } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+    if (v) {
+      sqlite3_bind_text(st, pos, v->data(), static_cast<int>(v->size()), SQLITE_STATIC);
+    } else {
+      sqlite3_bind_null(st, pos);
+    }
+  } else if constexpr (std::is_floating_point_v<M>) {
+    sqlite3_bind_double(st, pos, v);
+  } else {
+    sqlite3_bind_int64(st, pos, static_cast<int64_t>(v));
+  }
+}
+
+// Every row of `rows` into E's table with one statement.
+template <typename E>
+void BareWrite(sqlite3* db, const std::vector<E>& rows) {
+  std::string names, params;
+  int n = 0;
+  std::apply(
+      [&](const auto&... col) {
+        ((names += (n ? ", " : "") + std::string(col.name),
+          params += (n ? ", ?" : "?") + std::to_string(n + 1), ++n),
+         ...);
+      },
+      EntityColumns<E>::columns);
+  std::string q = "INSERT OR REPLACE INTO " + std::string(E::TableName) + " (" + names +
+                  ") VALUES (" + params + ");";
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr);
+  for (const E& e : rows) {
+    int pos = 0;
+    std::apply([&](const auto&... col) { (BindField(st, ++pos, e.*(col.field)), ...); },
+               EntityColumns<E>::columns);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+  sqlite3_finalize(st);
+}
+
+// The baseline: the tables the save writes (player_info, player_story, player_story_state,
+// player_story_select), bound directly, one statement each, one transaction.
 void BM_BareLoop(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   Game game(n);
   sqlite3* db = game.Db();
+  auto& m = KD::M();
+  const std::vector<PlayerEntity> info = {m.PlayerEntity.Peek()};
   for (auto _ : state) {
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT OR REPLACE INTO player_story (id, chara_id, chapter_id, scene_id, "
-                       "chapter_state, neet_point, star_point, lap, purchase_type, created_at, "
-                       "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11);",
-                       -1, &st, nullptr);
-    for (const auto& e : KD::M().PlayerStoryList.Peek()) {
-      sqlite3_bind_int64(st, 1, e.Id);
-      sqlite3_bind_int64(st, 2, e.CharaId);
-      sqlite3_bind_int64(st, 3, e.ChapterId);
-      sqlite3_bind_int64(st, 4, e.SceneId);
-      sqlite3_bind_int64(st, 5, e.ChapterState);
-      sqlite3_bind_int64(st, 6, e.NeetPoint);
-      sqlite3_bind_int64(st, 7, e.StarPoint);
-      sqlite3_bind_int64(st, 8, e.Lap);
-      sqlite3_bind_int64(st, 9, e.PurchaseType);
-      sqlite3_bind_int64(st, 10, e.CreatedAt);
-      sqlite3_bind_int64(st, 11, e.UpdatedAt);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-    sqlite3_finalize(st);
+    BareWrite(db, info);
+    BareWrite(db, m.PlayerStoryList.Peek());
+    BareWrite(db, m.PlayerStoryStateList.Peek());
+    BareWrite(db, m.PlayerStorySelectList.Peek());
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -152,7 +185,8 @@ BENCHMARK(BM_OpenKeyedAndFirstRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Where a renewal's time goes: two key-value writes (each flushed and renamed) and one table write.
+// Where a renewal's time goes: two key-value writes (each flushed and renamed) and, outside a
+// save, one table write.
 namespace {
 void BM_KeyValueTokenWrite(benchmark::State& state) {
   Game game(0);

@@ -62,29 +62,6 @@ void ApplySavedVolumes() {
   am->SetBgmVolume(s.BgmVolume);
   am->SetVoiceVolume(s.VoiceVolume);
 }
-// The launch loading screen as the download flow drives it; the flow outlives the title, so
-// every call first checks that the screen is still there.
-class LaunchLoadingView final : public ResourceDownloadView {
- public:
-  explicit LaunchLoadingView(LanchLoadingScreen* screen)
-      : screen_(screen), node_(screen ? screen->GetNode().Ref() : plat::ui::NodeRef()) {}
-  void Init() override {
-    if (node_) screen_->Init();
-  }
-  void Show() override {
-    if (node_) screen_->Show();
-  }
-  void Hide() override {
-    if (node_) screen_->Hide();
-  }
-  void UpdateProgress(long long current, long long max) override {
-    if (node_) screen_->UpdateProgress(current, max);
-  }
-
- private:
-  LanchLoadingScreen* screen_;
-  plat::ui::NodeRef node_;
-};
 }  // namespace
 
 void RegisterStartupViews() {
@@ -248,7 +225,7 @@ void ApplicationStarter::StartResourceDownloading(Callback OnDownloadFinished) {
   // The downloader lives for the process; this title may be gone when it finishes.
   plat::ui::NodeRef self = GetNode().Ref();
   ResourceDownloadFlow::StartAtTitle(
-      std::make_shared<LaunchLoadingView>(_loading),
+      MakeDownloadView(_loading),
       [self, OnDownloadFinished] {
         if (self) KTUtil::SafeCall(OnDownloadFinished);
       },

@@ -8,6 +8,7 @@
 
 #include "data/ConsistencyToken.h"
 #include "data/PlayerEntities.h"
+#include "data/SaveTransaction.h"
 #include "data/SecureStoreUtility.h"
 #include "data/SqlDeclaration.h"
 #include "platform/core/Log.h"
@@ -209,7 +210,7 @@ int AbstractDAO::SQLiteOpen(bool IsHashCheck) {
   int rc = context_->connection->Acquire();
   if (rc != SQLITE_OK) return rc;
   DatabasePtr = context_->connection->Handle();
-  if (IsHashCheck && !IsHashTable() && context_->token) {
+  if (IsHashCheck && !IsHashTable() && context_->token && !context_->save) {
     // The write that finds a mismatch goes on; none after it reaches the database.
     if (context_->token->Failed()) {
       plat::log::Error("database: " + TableName + ": refused after a failed consistency check");
@@ -223,9 +224,32 @@ int AbstractDAO::SQLiteOpen(bool IsHashCheck) {
 }
 
 void AbstractDAO::SQLiteClose(bool IsHashCheck) {
-  if (DatabasePtr) context_->connection->Release();
+  // Releasing would roll back the open save; it renews the token itself.
+  const bool in_save = context_->save != nullptr;
+  if (DatabasePtr && !in_save) context_->connection->Release();
   DatabasePtr = nullptr;
-  if (IsHashCheck && !IsHashTable() && context_->token) context_->token->ScheduleRenewal();
+  if (IsHashCheck && !IsHashTable() && context_->token && !in_save) {
+    context_->token->ScheduleRenewal();
+  }
+}
+
+int AbstractDAO::CheckedWrite(const std::function<int()>& statements) {
+  if (auto* save = context_->save) {
+    // A failed statement may have ended the transaction; nothing may then commit on its own.
+    if (save->Failed()) return 1;
+    DatabasePtr = context_->connection->Handle();
+    const int rc = statements();
+    DatabasePtr = nullptr;
+    save->Wrote(rc == 0);
+    return rc;
+  }
+  if (SQLiteOpen(true) != SQLITE_OK) return 1;
+  {
+    sql::Transaction tx(*context_->connection);
+    if (tx.Begin() != SQLITE_OK || statements() != 0 || tx.Commit() != SQLITE_OK) return 1;
+  }
+  SQLiteClose(true);
+  return 0;
 }
 
 int AbstractDAO::Prepare(std::string_view Query, sql::Statement& StmHandle) {
@@ -417,16 +441,7 @@ int AbstractDAO::WriteRows(const std::vector<std::string>& attrs,
   if (!WritableTable() || !ValidColumns(TableName, attrs, names, nullptr) || names.empty()) {
     return 1;
   }
-  if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  {
-    sql::Transaction tx(*context_->connection);
-    if (tx.Begin() != SQLITE_OK || FillTable(attrs, names, rows, cell, recreate) != 0 ||
-        tx.Commit() != SQLITE_OK) {
-      return 1;
-    }
-  }
-  SQLiteClose(true);
-  return 0;
+  return CheckedWrite([&] { return FillTable(attrs, names, rows, cell, recreate); });
 }
 
 int AbstractDAO::ReplaceTables(const std::vector<TableContents>& tables) {
@@ -518,11 +533,9 @@ int AbstractDAO::UpdateBySentence(const std::vector<std::string>& ColumnAttribut
     q += (i ? ", " : "") + ColumnNameList[i] + " = ?" + std::to_string(i + 1);
   }
   q += " WHERE id = ?" + std::to_string(ColumnNameList.size() + 1) + ";";
-  if (SQLiteOpen(true) != SQLITE_OK) return 1;
-  {
-    sql::Transaction tx(*context_->connection);
+  return CheckedWrite([&] {
     sql::Statement st;
-    if (tx.Begin() != SQLITE_OK || sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
+    if (sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
     for (size_t i = 0; i < Values.size(); ++i) {
       if (!BindValue(st.get(), static_cast<int>(i + 1), binds[i], Values[i], TableName)) return 1;
     }
@@ -536,11 +549,8 @@ int AbstractDAO::UpdateBySentence(const std::vector<std::string>& ColumnAttribut
       plat::log::Error("database: " + TableName + " has no row " + std::to_string(id));
       return 1;
     }
-    st.Finalize();
-    if (tx.Commit() != SQLITE_OK) return 1;
-  }
-  SQLiteClose(true);
-  return 0;
+    return 0;
+  });
 }
 
 int64_t AbstractDAO::CountAllData() {

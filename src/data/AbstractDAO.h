@@ -23,6 +23,7 @@
 namespace Lark {
 
 class ConsistencyToken;
+class SaveTransaction;
 
 // What the DAOs of one database share.
 struct DataContext {
@@ -30,6 +31,7 @@ struct DataContext {
       : connection(std::make_unique<sql::Connection>(std::move(path), std::move(key))) {}
   std::unique_ptr<sql::Connection> connection;
   std::shared_ptr<ConsistencyToken> token;  // null: no consistency checks
+  SaveTransaction* save = nullptr;          // the save whose transaction is open
 };
 
 // The value of one cell of the rows to write, by row and column index.
@@ -96,6 +98,9 @@ class AbstractDAO {
   bool WritableTable();
   bool ReadableTable();
   bool IsHashTable() const;
+  // Runs the statements of a checked write in their own transaction (opened with the check, the
+  // renewal scheduled after it), or inside the open save's.
+  int CheckedWrite(const std::function<int()>& statements);
   int AddMissingColumns(const std::vector<std::string>& attrs,
                         const std::vector<std::string>& names);
   int CreateStatement(const std::vector<std::string>& attrs, const std::vector<std::string>& names);

@@ -52,33 +52,69 @@ bool ConsistencyToken::Check() {
 }
 
 void ConsistencyToken::ScheduleRenewal() {
+  owed_ = true;
+  if (queued_) return;
+  queued_ = true;
   std::weak_ptr<ConsistencyToken> weak = weak_from_this();
   plat::MainThread::Post([weak] {
-    if (auto self = weak.lock()) self->Renew();
+    auto self = weak.lock();
+    if (!self) return;
+    self->queued_ = false;
+    // A save that renewed inside its transaction since then already covered these writes.
+    if (self->owed_) self->Renew();
   });
 }
 
+bool ConsistencyToken::StoreNext(const std::string& old, const std::string& next) {
+  auto wrote = SecureStoreUtility::Store().SetStrings(
+      {{Define::DB_PENDING_TAG, old + ":" + next}, {Define::DB_HASH_TAG, next}});
+  if (!wrote) plat::log::Error("database: cannot store the new token: " + wrote.error());
+  return static_cast<bool>(wrote);
+}
+
+void ConsistencyToken::ClearRecord() {
+  auto cleared = SecureStoreUtility::Store().SetString(Define::DB_PENDING_TAG, "");
+  if (!cleared) plat::log::Error("database: cannot clear the token record: " + cleared.error());
+}
+
 void ConsistencyToken::Renew() {
+  owed_ = false;
   // A renewal after a mismatch would make an older copy of the database agree again.
   if (failed_) return;
   PlayerHashEntity* cached = cached_();
   if (!cached) return;
   ++renewals_;
   std::string next = KTUtil::GenerateUserID(3);
-  auto store = SecureStoreUtility::Store();
-  auto wrote = store.SetStrings(
-      {{Define::DB_PENDING_TAG, cached->Hash + ":" + next}, {Define::DB_HASH_TAG, next}});
-  if (!wrote) {
-    plat::log::Error("database: cannot store the new token: " + wrote.error());
-    return;
-  }
+  if (!StoreNext(cached->Hash, next)) return;
   cached->Hash = next;
   if (write_row_(*cached) != 0) {
     plat::log::Error("database: cannot write the new token to player_hash_info");
     return;
   }
-  auto cleared = store.SetString(Define::DB_PENDING_TAG, "");
-  if (!cleared) plat::log::Error("database: cannot clear the token record: " + cleared.error());
+  ClearRecord();
+}
+
+int ConsistencyToken::RenewWithin(const std::function<int()>& commit) {
+  PlayerHashEntity* cached = failed_ ? nullptr : cached_();
+  if (!cached) return commit();
+  ++renewals_;
+  const std::string old = cached->Hash;
+  const std::string next = KTUtil::GenerateUserID(3);
+  // Without the new token stored the tables still go, under the old token in both places.
+  if (!StoreNext(old, next)) return commit();
+  cached->Hash = next;
+  if (write_row_(*cached) != 0) {
+    plat::log::Error("database: cannot write the new token to player_hash_info");
+    cached->Hash = old;
+    return 1;
+  }
+  if (int rc = commit(); rc != 0) {
+    cached->Hash = old;
+    return rc;
+  }
+  owed_ = false;
+  ClearRecord();
+  return 0;
 }
 
 }  // namespace Lark

@@ -1,6 +1,6 @@
 // Entity <-> row conversion driven by EntityColumns<E>: readers take cells by column name (a
-// missing column or an unfitting value fails the entity); writers give each field as the text
-// the binder parses back.
+// missing column or an unfitting value fails the entity); writers give each field as the value
+// the binder takes (numbers as numbers, a float as its shortest text).
 #pragma once
 
 #include <charconv>
@@ -122,14 +122,15 @@ inline bool Read(const DataValue& v, std::string& out) {
   return true;
 }
 
+// Integers and flags go to their columns as numbers, with no text to parse back.
 inline FieldText Text(int v) {
-  return std::to_string(v);
+  return FieldText::Int(v);
 }
 inline FieldText Text(int64_t v) {
-  return std::to_string(v);
+  return FieldText::Int(v);
 }
 inline FieldText Text(bool v) {
-  return v ? "True" : "False";
+  return FieldText::Int(v ? 1 : 0);
 }
 inline FieldText Text(float v) {
   char buf[32];

@@ -6,6 +6,7 @@
 #include "data/ConsistencyToken.h"
 #include "data/DataHost.h"
 #include "data/LarkStoreParam.h"
+#include "data/SaveTransaction.h"
 #include "data/SecureStoreUtility.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -70,6 +71,13 @@ KTDataManager::~KTDataManager() {
 void KTDataManager::CloseDatabase() {
   CloseMasterConnection();
   context_->connection->Close();
+}
+
+int KTDataManager::WriteInOneTransaction(const std::function<int()>& writes) {
+  SaveTransaction save(*context_);
+  if (save.Begin() != 0) return 1;
+  if (writes() != 0) return 1;
+  return save.Commit();
 }
 
 BaseDAO& KTDataManager::GetBaseDAO(const std::string& TableName) {

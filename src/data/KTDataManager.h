@@ -17,6 +17,8 @@
 
 namespace Lark {
 
+class ConsistencyToken;
+
 class KTDataManager : public KTSingleton<KTDataManager> {
  public:
   explicit KTDataManager(std::string data_dir);
@@ -60,12 +62,17 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   bool GetAllPlayerEntityDataList(EntityCollectionObserver<T>& collection,
                                   const std::string& tableName);
 
+  // Runs the checked writes of `writes` (0 when all succeeded) as one transaction with the token
+  // renewal inside it: all of them and the new token, or nothing.
+  int WriteInOneTransaction(const std::function<int()>& writes);
+
   // Before the database file is copied or replaced, and when the application quits; a master
   // write under way on a worker is waited for.
   void CloseDatabase();
   void WaitForMasterWrite();
   const std::string& DataDir() const { return data_dir_; }
   sql::Connection& Connection() { return *context_->connection; }
+  const ConsistencyToken* Token() const { return context_->token.get(); }
 
   // The master download and the end of the start-up (KTDataManagerMaster.cpp).
   // Copies the packaged "Data/Data.bytes" into the data directory; false when it is missing.

@@ -16,18 +16,31 @@ int KTDataManagerModel::SavePlayerEntity() {
 
 int KTDataManagerModel::SavePlayerData() {
   if (!owner_ || !owner_->IsPlayerDAOInitialized()) return 0;
-  int rc = 0;
-  rc |= owner_->PlayerDAO->UpdateDataByPlayerEntity(1, PlayerEntity);
-  rc |= owner_->PlayerStoryDAO->UpdateDataByPlayerEntityList(PlayerStoryList, false);
-  rc |= owner_->PlayerStoryStateDAO->UpdateDataByPlayerEntityList(PlayerStoryStateList, false);
-  if (owner_->PlayerStorySelectEntityDAO) {
-    rc |= owner_->PlayerStorySelectEntityDAO->UpdateDataByPlayerEntityList(PlayerStorySelectList,
-                                                                           false);
-  }
-  if (owner_->PlayerStoryReadDAO) {
-    rc |= owner_->PlayerStoryReadDAO->UpdateDataByPlayerEntityList(PlayerStoryReadList, false);
-  }
-  return rc;
+  auto& o = *owner_;
+  const bool touched =
+      PlayerEntity.AccessedAfterSave() || PlayerStoryList.AccessedAfterSave() ||
+      PlayerStoryStateList.AccessedAfterSave() ||
+      (o.PlayerStorySelectEntityDAO && PlayerStorySelectList.AccessedAfterSave()) ||
+      (o.PlayerStoryReadDAO && PlayerStoryReadList.AccessedAfterSave());
+  if (!touched) return 0;
+  // One transaction for every table, so a failure leaves all of them (and the token) as they were
+  // and keeps every mark for the next save.
+  return o.WriteInOneTransaction([&] {
+    if (o.PlayerDAO->UpdateDataByPlayerEntity(1, PlayerEntity) != 0 ||
+        o.PlayerStoryDAO->UpdateDataByPlayerEntityList(PlayerStoryList, false) != 0 ||
+        o.PlayerStoryStateDAO->UpdateDataByPlayerEntityList(PlayerStoryStateList, false) != 0) {
+      return 1;
+    }
+    if (o.PlayerStorySelectEntityDAO && o.PlayerStorySelectEntityDAO->UpdateDataByPlayerEntityList(
+                                            PlayerStorySelectList, false) != 0) {
+      return 1;
+    }
+    if (o.PlayerStoryReadDAO &&
+        o.PlayerStoryReadDAO->UpdateDataByPlayerEntityList(PlayerStoryReadList, false) != 0) {
+      return 1;
+    }
+    return 0;
+  });
 }
 
 int KTDataManagerModel::SavePlayerStoryList(bool isDrop) {

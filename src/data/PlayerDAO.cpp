@@ -2,6 +2,7 @@
 
 #include "common/MasterDate.h"
 #include "data/KTDataManagerModel.h"
+#include "data/SaveTransaction.h"
 #include "data/SecureStoreUtility.h"
 
 namespace Lark {
@@ -46,6 +47,14 @@ void PlayerDAO::FillInsertLists() {
 
 void PlayerDAO::LogWriteError() const {
   plat::log::Error("DBエラー: " + TableName + "へのUPDATEでエラーが発生しました");
+}
+
+void PlayerDAO::ResetAfterCommit(ICacheAccessObservable& observer) {
+  if (auto* save = context_->save) {
+    save->AfterCommit([&observer] { observer.ResetAccess(); });
+  } else {
+    observer.ResetAccess();
+  }
 }
 
 int PlayerDAO::InsertInitData() {

@@ -57,6 +57,8 @@ class PlayerDAO : public BaseDAO {
   void Declare();
   void FillInsertLists();
   void LogWriteError() const;
+  // Clears the access mark now, or when the save under way has committed.
+  void ResetAfterCommit(ICacheAccessObservable& observer);
 
   KTDataManagerModel* model_;
 };
@@ -130,7 +132,7 @@ template <typename E>
 int PlayerDAO::UpdateDataByPlayerEntity(int64_t id, EntityObserver<E>& observer) {
   if (!observer.AccessedAfterSave()) return 0;
   int rc = UpdateDataByEntity(id, observer.Peek());
-  if (rc == 0) observer.ResetAccess();
+  if (rc == 0) ResetAfterCommit(observer);
   return rc;
 }
 
@@ -139,7 +141,7 @@ int PlayerDAO::UpdateDataByPlayerEntityList(EntityCollectionObserver<E>& collect
   if (!collection.AccessedAfterSave()) return 0;
   // The live entities, then the logically deleted ones (CurrentAllCache), without copying them.
   int rc = UpdateDataByEntityList(collection.Peek(), drop, &collection.CurrentDeletedCache);
-  if (rc == 0) collection.ResetAccess();
+  if (rc == 0) ResetAfterCommit(collection);
   return rc;
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <limits>
+
 #include "data/KTDataManager.h"
 #include "data/PlayerStoryRepair.h"
 #include "support/DataFixture.h"
@@ -12,6 +14,7 @@ namespace {
 
 using Lark::test::DenyOn;
 using Lark::test::QueryInt;
+using Lark::test::QueryText;
 
 class EntityCache : public Lark::test::DataFixture {
  protected:
@@ -68,6 +71,52 @@ TEST_F(EntityCache, AFailedSaveKeepsTheMarkSoTheNextSaveWritesIt) {
   ASSERT_EQ(KD::M().SavePlayerData(), 0);
   EXPECT_EQ(QueryInt(Db(), "SELECT chip_count FROM player_info;"), 33);
   EXPECT_EQ(QueryInt(Db(), "SELECT count(*) FROM player_story;"), 2);
+}
+
+// Numbers and flags reach their columns as numbers, texts as texts, and read back the same, at
+// the edges of their types too.
+TEST_F(EntityCache, ASaveStoresEveryFieldAsItsColumnsTypeAndReadsItBack) {
+  Start();
+  auto& p = KD::M().PlayerEntity.Value();
+  p.ChipCount = -7;
+  p.LastReviewAppealedAt = std::numeric_limits<int64_t>::max();
+  p.LastIntroduceAppAt = std::numeric_limits<int64_t>::min();
+  p.CanReview = false;
+  p.EnableNoti = true;
+  p.BgmVolume = 0.1f;
+  p.UserId = "0123";
+  p.LastName = std::nullopt;
+  p.FirstName = "O'Neil \"x\"";
+  KD::M().PlayerStoryList.Add(
+      PlayerStoryEntity(1, 6, 9, 5, 2, -1, std::numeric_limits<int>::max(), 3, 1, 1LL << 40));
+  ASSERT_EQ(KD::M().SavePlayerData(), 0);
+
+  EXPECT_EQ(QueryText(Db(),
+                      "SELECT typeof(chip_count) || typeof(last_review_appeal_at) || "
+                      "typeof(can_review) || typeof(enable_noti) || typeof(bgm_volume) || "
+                      "typeof(user_id) || typeof(last_name) || typeof(first_name) "
+                      "FROM player_info;"),
+            "integerintegerintegerintegerrealtextnulltext");
+  EXPECT_EQ(QueryText(Db(), "SELECT typeof(neet_point) || typeof(created_at) FROM player_story;"),
+            "integerinteger");
+
+  Restart();
+  const PlayerEntity& q = KD::M().PlayerEntity.Peek();
+  EXPECT_EQ(q.ChipCount, -7);
+  EXPECT_EQ(q.LastReviewAppealedAt, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(q.LastIntroduceAppAt, std::numeric_limits<int64_t>::min());
+  EXPECT_FALSE(q.CanReview);
+  EXPECT_TRUE(q.EnableNoti);
+  EXPECT_FLOAT_EQ(q.BgmVolume, 0.1f);
+  EXPECT_EQ(q.UserId, "0123");
+  EXPECT_EQ(q.LastName, std::nullopt);
+  EXPECT_EQ(q.FirstName, "O'Neil \"x\"");
+  std::vector<PlayerStoryEntity> stories;
+  ASSERT_TRUE(KD::I().GetAllEntityDataList(stories, PlayerStoryEntity::TableName));
+  ASSERT_EQ(stories.size(), 1u);
+  EXPECT_EQ(stories[0].NeetPoint, -1);
+  EXPECT_EQ(stories[0].StarPoint, std::numeric_limits<int>::max());
+  EXPECT_EQ(stories[0].CreatedAt, 1LL << 40);
 }
 
 TEST_F(EntityCache, LoadingKeepsTheHighestIndexSoNewKeysNeverRepeat) {

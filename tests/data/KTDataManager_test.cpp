@@ -120,9 +120,10 @@ TEST_F(DataFiles, TheGamesFilesArePrivateAndStaleTemporariesGoAtTheNextStart) {
 }
 
 // The writer the crash test kills: a game process over the folder in LARK_CRASH_DIR that adds a
-// story record and sets the chip count to the same number, one checked save after another, each
-// followed by a frame (the token renewal), and appends the number to "committed" once both
-// saves returned. Run only as the crash test's child.
+// story record and sets the chip count to the same number, by turns in one pause save (tables and
+// token in one transaction) and in two checked saves whose renewal follows in the frame after
+// them, and appends the number to "committed" once its saves returned. Run only as the crash
+// test's child.
 TEST(CrashConsistency, DISABLED_WriterChild) {
   const char* dir = std::getenv("LARK_CRASH_DIR");
   ASSERT_NE(dir, nullptr);
@@ -140,8 +141,12 @@ TEST(CrashConsistency, DISABLED_WriterChild) {
     m.PlayerStoryList.Value().clear();
     m.PlayerStoryList.Add(PlayerStoryEntity(static_cast<int>(next), 1, 1, 1, 0, 0, 0, 1, 0, next));
     m.PlayerEntity.Value().ChipCount = static_cast<int>(next);
-    ASSERT_EQ(m.SavePlayerStoryList(false), 0);
-    ASSERT_EQ(m.SavePlayerEntity(), 0);
+    if (next % 2 == 0) {
+      ASSERT_EQ(m.SavePlayerData(), 0);  // both tables and the token in one transaction
+    } else {
+      ASSERT_EQ(m.SavePlayerStoryList(false), 0);
+      ASSERT_EQ(m.SavePlayerEntity(), 0);
+    }
     engine.StepFrames(1);
     const std::string line = std::to_string(next) + "\n";
     ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
