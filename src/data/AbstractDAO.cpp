@@ -56,6 +56,10 @@ bool ParseReal(const std::string& s, double& out) {
 // Binds one value by its column's declaration; false only for an SQLite failure. A text that
 // does not parse as the column's number is logged and left unbound.
 bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table) {
+  // The common case of player tables first: an integer field into an integer column.
+  if (const int64_t* i = v.Integer(); i && kind == Bind::Int) {
+    return sqlite3_bind_int64(st, pos, *i) == SQLITE_OK;
+  }
   int rc = SQLITE_OK;
   bool parse_error = false;
   const std::string* text = v.Text();
