@@ -1,15 +1,22 @@
 // A diff download of 1,000 files of 200 KB from lark-devserver on loopback (MD5 checks and
-// writes included) against curl --parallel --parallel-max 10 fetching the same files to disk;
+// writes included, each file flushed to disk) against curl --parallel --parallel-max 10
+// fetching the same files to disk, left to the page cache ("Flushed": then flushed as well);
 // the same with half of each file already received (a resumed download: range requests for the
 // rest, the whole file checked) against curl --continue-at -; and loading 500 assets by path
-// from built-in bundles.
+// from built-in bundles. On a shared machine run it with
+// --benchmark_enable_random_interleaving=true, so the cases take turns and share its noise.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "common/SingletonRegistry.h"
 #include "delivery/AssetBundleDefine.h"
@@ -22,6 +29,7 @@
 #include "delivery/agent/VersionBasedDownloader.h"
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/net/HttpClient.h"
 #include "platform/res/Bundle.h"
@@ -102,7 +110,14 @@ void WriteReceivedHalves() {
   }
 }
 
+// One download a repetition, five of them: the figures to compare are the medians.
+void FiveDownloads(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+}
+
 void DiffDownload(benchmark::State& st, bool resumed) {
+  // A line per continued file is the log's business, not the terminal's.
+  plat::log::SetConsoleLevel(plat::log::Level::Warn);
   Server s;
   agent::Hoge::HogeInt = kKey;
   for (auto _ : st) {
@@ -136,15 +151,35 @@ void BM_DiffDownload(benchmark::State& st) {
 void BM_DiffDownloadResumed(benchmark::State& st) {
   DiffDownload(st, true);
 }
-BENCHMARK(BM_DiffDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DiffDownloadResumed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DiffDownload)->Apply(FiveDownloads);
+BENCHMARK(BM_DiffDownloadResumed)->Apply(FiveDownloads);
 
-void CurlParallel(benchmark::State& st, bool resumed) {
+// Each of `files` flushed to disk, ten at a time, as the downloader's writers do.
+void FlushEach(const std::vector<std::string>& files) {
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 10; ++t) {
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < files.size(); i = next++) {
+        int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+          ::fsync(fd);
+          ::close(fd);
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+}
+
+// `flushed`: then every file it wrote on disk, as the game keeps each file it downloads.
+void CurlParallel(benchmark::State& st, bool resumed, bool flushed) {
   Server s;
   for (auto _ : st) {
     st.PauseTiming();
     Lark::test::TempDir out;
     std::string config = out / "urls.txt";
+    std::vector<std::string> files;
     {
       std::ofstream cfg(config);
       std::string base = s.server.BaseUrl() + "resources/prd/bench/Android/";
@@ -152,6 +187,7 @@ void CurlParallel(benchmark::State& st, bool resumed) {
         const std::string file = out.Path() + "/f" + std::to_string(i);
         if (resumed) WriteBytes(file, Shared().halves[i]);
         cfg << "url = \"" << base << Shared().names[i] << "\"\noutput = \"" << file << "\"\n";
+        files.push_back(file);
       }
     }
     // Only paths made here go into the command.
@@ -159,17 +195,29 @@ void CurlParallel(benchmark::State& st, bool resumed) {
                       (resumed ? "--continue-at - " : "") + "-K '" + config + "' >/dev/null 2>&1";
     st.ResumeTiming();
     if (std::system(cmd.c_str()) != 0) st.SkipWithError("curl failed");
+    if (flushed) {
+      FlushEach(files);
+      FlushEach({out.Path()});
+    }
   }
   st.SetBytesProcessed(st.iterations() * int64_t(kFiles) * int64_t(kFileSize) / (resumed ? 2 : 1));
 }
 void BM_CurlParallel(benchmark::State& st) {
-  CurlParallel(st, false);
+  CurlParallel(st, false, false);
 }
 void BM_CurlContinue(benchmark::State& st) {
-  CurlParallel(st, true);
+  CurlParallel(st, true, false);
 }
-BENCHMARK(BM_CurlParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurlContinue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+void BM_CurlParallelFlushed(benchmark::State& st) {
+  CurlParallel(st, false, true);
+}
+void BM_CurlContinueFlushed(benchmark::State& st) {
+  CurlParallel(st, true, true);
+}
+BENCHMARK(BM_CurlParallel)->Apply(FiveDownloads);
+BENCHMARK(BM_CurlContinue)->Apply(FiveDownloads);
+BENCHMARK(BM_CurlParallelFlushed)->Apply(FiveDownloads);
+BENCHMARK(BM_CurlContinueFlushed)->Apply(FiveDownloads);
 
 void BM_LoadBuiltin500(benchmark::State& st) {
   Lark::test::TempDir dir;

@@ -1,10 +1,14 @@
 // One headless frame over a large tree: 2,000 nodes with 200 running tweens, plus routing a
 // pointer through it. Rendering is not part of the frame (headless draws only for screenshots).
+// BM_IdleFrame*: the same tree at rest with 20 looping animators (a blinking label, a bobbing
+// marker), the frame as it is, with its list of animators and scroll views, against the frame
+// plus the walk of the whole tree it used to make to find them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/World.h"
@@ -84,6 +88,45 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(s.world.GetTweens().Count());
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+struct IdleScene : Scene {
+  IdleScene() {
+    for (int i = 0; i < 20; ++i) {
+      auto& a = nodes[static_cast<size_t>(i) * 97 + 3]->Add<Animator>();
+      AnimState blink;
+      blink.duration = 1.6f;
+      blink.loop = true;
+      blink.tracks.push_back({"", AnimTrack::Property::Alpha, {{0, 1}, {0.8f, 0.5f}, {1.6f, 1}}});
+      a.states["Blink"] = blink;
+      a.Play("Blink");
+    }
+  }
+};
+
+void BM_IdleFrameWithAnimatorList(benchmark::State& state) {
+  IdleScene s;
+  for (auto _ : state) s.engine.Step(1.0 / 60);
+}
+BENCHMARK(BM_IdleFrameWithAnimatorList)->Unit(benchmark::kMicrosecond);
+
+// The frame as it was: the same frame, and the two walks that found its animators and scroll
+// views (ticking them is the same work either way, so the list's frame already holds it).
+void BM_IdleFrameWithTreeWalk(benchmark::State& state) {
+  IdleScene s;
+  std::vector<Animator*> animators;
+  std::vector<ScrollRect*> scrolls;
+  for (auto _ : state) {
+    s.engine.Step(1.0 / 60);
+    animators.clear();
+    scrolls.clear();
+    for (const auto& r : s.world.Roots()) r->GetInChildren(animators);
+    for (const auto& r : s.world.Roots()) r->GetInChildren(scrolls);
+    benchmark::DoNotOptimize(animators.data());
+    benchmark::DoNotOptimize(scrolls.data());
+  }
+  state.counters["animators"] = static_cast<double>(animators.size());
+}
+BENCHMARK(BM_IdleFrameWithTreeWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

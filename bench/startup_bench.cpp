@@ -1,7 +1,9 @@
 // The start-up against a loopback backend: tap to Initialized with the sample master and with a
-// generated game master of 100,000 rows over 15 tables; the parse's phases against a bare
-// insert loop and the sqlcipher shell on the same keyed database; and process start to the
-// title, headless, over a data directory from an earlier start.
+// generated game master of 100,000 rows over 15 tables; the longest main-thread frame of each
+// phase from process start to the home screen, first and warm; the unzip-parse-write of 100,000
+// and 500,000 rows against a bare loop writing the same 15 tables and against the sqlcipher
+// shell on the same keyed database; and process start to the title, headless, over a data
+// directory from an earlier start.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,11 +21,17 @@
 
 #include "app/KTGameManager.h"
 #include "data/KTDataManager.h"
+#include "data/LarkStoreParam.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/KTParseManager.h"
 #include "data/master/MasterArchive.h"
+#include "game/StoryDefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RoutineRunner.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/SceneManager.h"
+#include "platform/ui/World.h"
 #include "support/StartupFixture.h"
 
 extern char** environ;
@@ -34,12 +42,20 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTables = 15;
 constexpr int kRows = 100000;
 
+double Max(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 double Since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// 15 tables, 100,000 rows in all: ints, texts (some Japanese) and a real.
-void AddGeneratedTables(Lark::test::StartupFixture& f) {
+int RowsOf(int table, int total) {
+  return total / kTables + (table < total % kTables ? 1 : 0);
+}
+
+// 15 tables, `total` rows in all: ints, texts (some Japanese) and a real.
+void AddGeneratedTables(Lark::test::StartupFixture& f, int total = kRows) {
   for (int t = 0; t < kTables; ++t) {
     Lark::tools::MasterSource s;
     s.table = "bench_table_" + std::to_string(t);
@@ -53,7 +69,7 @@ void AddGeneratedTables(Lark::test::StartupFixture& f) {
                       "TEXT NOT NULL",
                       "TEXT NOT NULL",
                       "REAL NOT NULL"};
-    const int rows = kRows / kTables + (t < kRows % kTables ? 1 : 0);
+    const int rows = RowsOf(t, total);
     for (int r = 1; r <= rows; ++r) {
       s.rows_json.push_back("[" + std::to_string(r) + "," + std::to_string(r % 6 + 1) + "," +
                             std::to_string(r % 9 + 1) + "," + (r % 2 ? "true" : "false") +
@@ -109,18 +125,119 @@ void BM_TapToInitialized_Generated100k(benchmark::State& s) {
 BENCHMARK(BM_TapToInitialized_SampleMaster)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TapToInitialized_Generated100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Times the database writes of a parse (all tables in one transaction).
+bool Visible(Lark::test::StartupFixture& f, const char* name) {
+  auto* n = f.Find(name);
+  return n && n->ActiveInHierarchy();
+}
+
+// Presses `name` once it takes taps; the frames until then are timed too.
+bool PressTimed(Lark::test::StartupFixture& f, FramePump& pump, const char* name) {
+  plat::ui::Button* b = nullptr;
+  bool ok = pump.Run(
+      f,
+      [&] {
+        auto* n = f.Find(name);
+        b = n && n->ActiveInHierarchy() ? n->Get<plat::ui::Button>() : nullptr;
+        return b && b->IsInteractable();
+      },
+      20);
+  if (ok) b->Press();
+  return ok;
+}
+
+// The main thread's time before the first frame, and the longest frame of each phase.
+struct Phases {
+  double launch = 0, title = 0, start = 0;
+};
+
+// Process start (the game installed over the data directory) to the title, its tap, and the
+// outgame's home shown, as a player past the tutorial.
+bool OneStart(Lark::test::StartupFixture& f, Phases& p) {
+  auto t = Clock::now();
+  f.Launch();
+  p.launch = Since(t);
+  FramePump title;
+  bool ok = title.Run(
+      f, [&] { return Visible(f, "tapToStart") || Visible(f, "startButton"); }, 20);
+  if (ok && Visible(f, "startButton")) {
+    ok = PressTimed(f, title, "startButton") &&
+         title.Run(
+             f, [&] { return Visible(f, "tapToStart") && !f.Find("PopupMTerms"); }, 20);
+  }
+  p.title = title.longest;
+  if (!ok) return false;
+  Lark::LarkStoreParam::SetTutorialPhase(Lark::ToInt(Lark::TutorialPhase::Finish));
+  FramePump start;
+  ok = PressTimed(f, start, "tapToStart") &&
+       start.Run(f, [&] { return f.World().Scenes().Current() == "Outgame" && f.Initialized(); });
+  p.start = start.longest;
+  return ok;
+}
+
+// One start per repetition; a warm one has a whole start over the same directory before it.
+void StartupFrames(benchmark::State& state, bool generated, bool warm) {
+  Lark::test::StartupFixture f;
+  if (generated) AddGeneratedTables(f);
+  Phases worst;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(f.DataDir());
+    Phases p;
+    if (warm && !OneStart(f, p)) state.SkipWithError("no first start");
+    state.ResumeTiming();
+    if (!OneStart(f, p)) state.SkipWithError("no start-up");
+    worst.launch = std::max(worst.launch, p.launch);
+    worst.title = std::max(worst.title, p.title);
+    worst.start = std::max(worst.start, p.start);
+  }
+  state.counters["launch_ms"] = worst.launch * 1000;
+  state.counters["title_longest_frame_ms"] = worst.title * 1000;
+  state.counters["start_longest_frame_ms"] = worst.start * 1000;
+}
+
+void BM_StartupFrames_First_SampleMaster(benchmark::State& s) {
+  StartupFrames(s, false, false);
+}
+void BM_StartupFrames_Warm_SampleMaster(benchmark::State& s) {
+  StartupFrames(s, false, true);
+}
+void BM_StartupFrames_First_Generated100k(benchmark::State& s) {
+  StartupFrames(s, true, false);
+}
+void BM_StartupFrames_Warm_Generated100k(benchmark::State& s) {
+  StartupFrames(s, true, true);
+}
+// Each repetition is one start; the counters' medians over them are the figures.
+#define LARK_STARTUP_FRAMES(fn)       \
+  BENCHMARK(fn)                       \
+      ->Unit(benchmark::kMillisecond) \
+      ->Iterations(1)                 \
+      ->Repetitions(5)                \
+      ->ReportAggregatesOnly(true)    \
+      ->ComputeStatistics("max", Max) \
+      ->UseRealTime()
+LARK_STARTUP_FRAMES(BM_StartupFrames_First_SampleMaster);
+LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_SampleMaster);
+LARK_STARTUP_FRAMES(BM_StartupFrames_First_Generated100k);
+LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_Generated100k);
+#undef LARK_STARTUP_FRAMES
+
+// Times the database writes of a parse: the game's own writer (all tables in one transaction,
+// on a worker), from the call to its answer.
 class TimingWriter final : public Lark::MasterTableWriter {
  public:
-  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>& tables) override {
-    if (tables.empty()) return {};
+  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>&) override {
+    return plat::Fail("the game writes through Write");
+  }
+  plat::Routine Write(std::vector<Lark::master::TableLists> tables,
+                      plat::Result<void>* out) override {
     auto start = Clock::now();
-    int rc = Lark::KD::I().GetBaseDAO(tables.front().name).ReplaceTables(tables);
+    long count = 0;
+    for (const auto& t : tables) count += static_cast<long>(t.RowCount());
+    co_await Lark::KD::I().ReplaceMasterTables(std::move(tables), out);
     seconds += Since(start);
     longest = std::max(longest, Since(start));
-    for (const auto& t : tables) rows += static_cast<long>(t.RowCount());
-    if (rc != 0) return plat::Fail("write failed");
-    return {};
+    rows += count;
   }
   double seconds = 0;
   double longest = 0;
@@ -132,14 +249,15 @@ struct ParseBench {
   std::vector<uint8_t> zip;
   std::string key;
   std::string db;
-  ParseBench() {
+  bool written = false;  // the game's tables hold this archive already
+  explicit ParseBench(int total) {
     f.Launch();
     f.ReachTitle();
     f.Press("tapToStart");
     f.Pump([&] { return f.Initialized(); }, 60);
     std::vector<Lark::tools::MasterSource> game;
     Lark::test::StartupFixture gen;
-    AddGeneratedTables(gen);
+    AddGeneratedTables(gen, total);
     for (const auto& t : gen.tables)
       if (t.table.rfind("bench_table_", 0) == 0) game.push_back(t);
     auto packed = Lark::tools::PackMasterArchive(
@@ -151,32 +269,50 @@ struct ParseBench {
   }
 };
 
-ParseBench& Parse() {
-  static ParseBench b;
-  return b;
+// One game running at a time: the 500k archive replaces the 100k one's.
+ParseBench& Parse(int total = kRows) {
+  static std::unique_ptr<ParseBench> b;
+  static int made = 0;
+  if (!b || made != total) {
+    b.reset();
+    b = std::make_unique<ParseBench>(total);
+    made = total;
+  }
+  return *b;
 }
 
-void BM_UnzipParseWrite_Generated100k(benchmark::State& state) {
-  auto& b = Parse();
+// One unzip-parse-write of the game archive; the frames it takes are timed.
+bool ParseOnce(ParseBench& b, TimingWriter& w, double& longest) {
+  auto text = Lark::KTParseManager::GetUnzipData(b.zip, "");
+  bool done = false, ok = false;
+  plat::RoutineRunner runner;
+  runner.Start(
+      Lark::KTParseManager::StartParseData(Lark::DownloadTypes::Game, std::move(*text), w,
+                                           [&](Lark::DownloadTypes, const plat::Result<void>& r) {
+                                             done = true;
+                                             ok = r.ok();
+                                           }));
+  while (!done) {
+    auto t = Clock::now();
+    b.f.GetEngine().Step(b.f.GetEngine().FrameDuration());
+    longest = std::max(longest, Since(t));
+  }
+  return ok;
+}
+
+// Every timed write replaces tables as large as its own, as a new game version would.
+void UnzipParseWrite(benchmark::State& state, int total) {
+  auto& b = Parse(total);
   double write = 0, longest = 0, longest_table = 0;
   long rows = 0;
-  for (auto _ : state) {
-    auto text = Lark::KTParseManager::GetUnzipData(b.zip, "");
+  if (!b.written) {
     TimingWriter w;
-    bool done = false, ok = false;
-    plat::RoutineRunner runner;
-    runner.Start(
-        Lark::KTParseManager::StartParseData(Lark::DownloadTypes::Game, std::move(*text), w,
-                                             [&](Lark::DownloadTypes, const plat::Result<void>& r) {
-                                               done = true;
-                                               ok = r.ok();
-                                             }));
-    while (!done) {
-      auto t = Clock::now();
-      b.f.GetEngine().Step(b.f.GetEngine().FrameDuration());
-      longest = std::max(longest, Since(t));
-    }
-    if (!ok) state.SkipWithError("parse failed");
+    double ignored = 0;
+    b.written = ParseOnce(b, w, ignored);
+  }
+  for (auto _ : state) {
+    TimingWriter w;
+    if (!ParseOnce(b, w, longest)) state.SkipWithError("parse failed");
     write += w.seconds;
     longest_table = std::max(longest_table, w.longest);
     rows += w.rows;
@@ -187,10 +323,103 @@ void BM_UnzipParseWrite_Generated100k(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longest * 1000;
   state.counters["longest_archive_write_ms"] = longest_table * 1000;
 }
-BENCHMARK(BM_UnzipParseWrite_Generated100k)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+void BM_UnzipParseWrite_Generated100k(benchmark::State& s) {
+  UnzipParseWrite(s, kRows);
+}
+void BM_UnzipParseWrite_Generated500k(benchmark::State& s) {
+  UnzipParseWrite(s, 5 * kRows);
+}
+
+// The fair limit of the whole: the same 15 tables of the same rows, each dropped, created and
+// filled by one prepared statement, all in one transaction on the same keyed file, with every
+// value built before the clock starts.
+struct BareRow {
+  int64_t id, chara, chapter, kind;
+  std::string title, body, path;
+  double rate;
+};
+
+std::vector<std::vector<BareRow>> BareTables(int total) {
+  std::vector<std::vector<BareRow>> tables(kTables);
+  for (int t = 0; t < kTables; ++t) {
+    for (int r = 1; r <= RowsOf(t, total); ++r) {
+      tables[t].push_back(
+          {r, r % 6 + 1, r % 9 + 1, r % 2, "タイトル" + std::to_string(r),
+           "本文のテキスト row " + std::to_string(r) + " of table " + std::to_string(t),
+           "bg_story_" + std::to_string(r % 20), r * 0.25});
+    }
+  }
+  return tables;
+}
+
+void BareLoop15Tables(benchmark::State& state, int total) {
+  auto& b = Parse(total);
+  const auto tables = BareTables(total);
+  sqlite3* db = nullptr;
+  sqlite3_open(b.db.c_str(), &db);
+  sqlite3_key(db, b.key.data(), static_cast<int>(b.key.size()));
+  auto fill = [&] {
+    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    for (int t = 0; t < kTables; ++t) {
+      const std::string name = "bare_" + std::to_string(t);
+      sqlite3_exec(db,
+                   ("DROP TABLE IF EXISTS " + name + "; CREATE TABLE " + name +
+                    " (id INTEGER PRIMARY KEY NOT NULL, chara_id INTEGER NOT NULL, chapter "
+                    "INTEGER NOT NULL, kind INTEGER NOT NULL, title TEXT NOT NULL, body TEXT "
+                    "NOT NULL, path TEXT NOT NULL, rate REAL NOT NULL);")
+                       .c_str(),
+                   nullptr, nullptr, nullptr);
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db,
+                         ("INSERT OR REPLACE INTO " + name + " VALUES (?,?,?,?,?,?,?,?)").c_str(),
+                         -1, &st, nullptr);
+      for (const BareRow& r : tables[t]) {
+        sqlite3_bind_int64(st, 1, r.id);
+        sqlite3_bind_int64(st, 2, r.chara);
+        sqlite3_bind_int64(st, 3, r.chapter);
+        sqlite3_bind_int64(st, 4, r.kind);
+        sqlite3_bind_text(st, 5, r.title.data(), static_cast<int>(r.title.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, r.body.data(), static_cast<int>(r.body.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 7, r.path.data(), static_cast<int>(r.path.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 8, r.rate);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  };
+  // As for the game's write, every timed pass drops tables as large as the ones it makes.
+  if (sqlite3_exec(db, "SELECT count(*) FROM bare_0;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fill();
+  long rows = 0;
+  for (auto _ : state) {
+    fill();
+    rows += total;
+  }
+  sqlite3_close(db);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+void BM_BareLoop15Tables_100k(benchmark::State& s) {
+  BareLoop15Tables(s, kRows);
+}
+void BM_BareLoop15Tables_500k(benchmark::State& s) {
+  BareLoop15Tables(s, 5 * kRows);
+}
+
+// Each pair runs side by side, the parse and its bare loop over the same game's file.
+#define LARK_PARSE_BENCH(fn)          \
+  BENCHMARK(fn)                       \
+      ->Unit(benchmark::kMillisecond) \
+      ->Iterations(1)                 \
+      ->Repetitions(5)                \
+      ->ReportAggregatesOnly(true)    \
+      ->ComputeStatistics("max", Max) \
+      ->UseRealTime()
+LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated100k);
+LARK_PARSE_BENCH(BM_BareLoop15Tables_100k);
 
 // The limit: one prepared statement in one transaction, the same rows, the same keyed file.
 void BM_BareInsertLoop_100k(benchmark::State& state) {
@@ -299,6 +528,11 @@ void BM_ProcessStartToTitle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProcessStartToTitle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Last: the 500k game replaces the 100k one. Linear writes keep rows_per_s as at 100k.
+LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated500k);
+LARK_PARSE_BENCH(BM_BareLoop15Tables_500k);
+#undef LARK_PARSE_BENCH
 
 }  // namespace
 

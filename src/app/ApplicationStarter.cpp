@@ -62,29 +62,6 @@ void ApplySavedVolumes() {
   am->SetBgmVolume(s.BgmVolume);
   am->SetVoiceVolume(s.VoiceVolume);
 }
-// The launch loading screen as the download flow drives it; the flow outlives the title, so
-// every call first checks that the screen is still there.
-class LaunchLoadingView final : public ResourceDownloadView {
- public:
-  explicit LaunchLoadingView(LanchLoadingScreen* screen)
-      : screen_(screen), node_(screen ? screen->GetNode().Ref() : plat::ui::NodeRef()) {}
-  void Init() override {
-    if (node_) screen_->Init();
-  }
-  void Show() override {
-    if (node_) screen_->Show();
-  }
-  void Hide() override {
-    if (node_) screen_->Hide();
-  }
-  void UpdateProgress(long long current, long long max) override {
-    if (node_) screen_->UpdateProgress(current, max);
-  }
-
- private:
-  LanchLoadingScreen* screen_;
-  plat::ui::NodeRef node_;
-};
 }  // namespace
 
 void RegisterStartupViews() {
@@ -119,6 +96,9 @@ plat::Routine ApplicationStarter::Boot() {
   bool copied = false;
   co_await KD::I().CopyDataFile(&copied);
   if (!copied) plat::log::Error("boot: the packaged data file could not be copied");
+  // With the key in place, the database (if there is one yet) opens on a worker while the title
+  // shows.
+  if (copied) KD::I().PrepareDatabase();
   // 2. The content bundles shipped with the app; without them the title falls back to the
   // resources shipped with it.
   {
@@ -245,7 +225,7 @@ void ApplicationStarter::StartResourceDownloading(Callback OnDownloadFinished) {
   // The downloader lives for the process; this title may be gone when it finishes.
   plat::ui::NodeRef self = GetNode().Ref();
   ResourceDownloadFlow::StartAtTitle(
-      std::make_shared<LaunchLoadingView>(_loading),
+      MakeDownloadView(_loading),
       [self, OnDownloadFinished] {
         if (self) KTUtil::SafeCall(OnDownloadFinished);
       },

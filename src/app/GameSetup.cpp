@@ -4,6 +4,7 @@
 
 #include "app/DevSettings.h"
 #include "app/KTGameManager.h"
+#include "app/LanchLoadingScreen.h"
 #include "app/SceneLoader.h"
 #include "app/StartupViews.h"
 #include "common/KTAppVersion.h"
@@ -83,9 +84,10 @@ void WireDelivery(const plat::os::Device& device) {
   // The prologue of a first start reads while the list the title prepared downloads.
   StoryStarter::SetPrologueDownload([](StoryStarter& starter) {
     plat::ui::NodeRef alive = starter.GetNode().Ref();
-    ResourceDownloadFlow::StartForPrologue(nullptr, [alive, s = &starter] {
-      if (alive) s->CanShowLoading = false;
-    });
+    ResourceDownloadFlow::StartForPrologue(MakeDownloadView(starter.LoadingScreen()),
+                                           [alive, s = &starter] {
+                                             if (alive) s->CanShowLoading = false;
+                                           });
   });
 }
 

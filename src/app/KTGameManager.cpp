@@ -132,7 +132,10 @@ void KTGameManager::StartInit(Callback onInitialized) {
 plat::Routine KTGameManager::InitGameSettings() {
   co_await plat::NextFrame();
   auto& dm = KD::I();
-  if (!dm.InitPlayerDAO()) {
+  co_await dm.WaitForDatabase();
+  bool ready = false;
+  co_await dm.InitPlayerDAOAsync(&ready);
+  if (!ready) {
     // The database could not be set up: nothing can go on; the player sees the network popup,
     // whose retry sets it up again.
     ShowNetworkErrorPop([this] { routines_->Start(InitGameSettings()); });

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "delivery/ResourceDownloadFlow.h"
 #include "game/CharaService.h"
 #include "outgame/chara/CharaHolder.h"
 #include "outgame/chara/CharaInfo.h"
@@ -13,6 +14,34 @@
 #include "platform/ui/Node.h"
 
 namespace Lark {
+
+namespace {
+class LaunchLoadingView final : public ResourceDownloadView {
+ public:
+  explicit LaunchLoadingView(LanchLoadingScreen* screen)
+      : screen_(screen), node_(screen ? screen->GetNode().Ref() : plat::ui::NodeRef()) {}
+  void Init() override {
+    if (node_) screen_->Init();
+  }
+  void Show() override {
+    if (node_) screen_->Show();
+  }
+  void Hide() override {
+    if (node_) screen_->Hide();
+  }
+  void UpdateProgress(long long current, long long max) override {
+    if (node_) screen_->UpdateProgress(current, max);
+  }
+
+ private:
+  LanchLoadingScreen* screen_;
+  plat::ui::NodeRef node_;
+};
+}  // namespace
+
+std::shared_ptr<ResourceDownloadView> MakeDownloadView(LanchLoadingScreen* screen) {
+  return std::make_shared<LaunchLoadingView>(screen);
+}
 
 LanchLoadingScreen::LanchLoadingScreen() = default;
 LanchLoadingScreen::~LanchLoadingScreen() = default;

@@ -15,6 +15,7 @@ class CharaHolder;
 class CharaInfo;
 class CharaSelectDragHandler;
 class HomeCharaAction;
+class ResourceDownloadView;
 
 class LanchLoadingScreen final : public plat::ui::Behaviour {
  public:
@@ -54,5 +55,9 @@ class LanchLoadingScreen final : public plat::ui::Behaviour {
   std::unique_ptr<HomeCharaAction> homeCharaAction;
   bool bound_ = false;
 };
+
+// The screen as the download flow drives it. The flow outlives scenes, so every call first
+// checks that the screen is still there; a null screen makes a view that shows nothing.
+std::shared_ptr<ResourceDownloadView> MakeDownloadView(LanchLoadingScreen* screen);
 
 }  // namespace Lark

@@ -54,8 +54,10 @@ bool ParseReal(const std::string& s, double& out) {
 }
 
 // Binds one value by its column's declaration; false only for an SQLite failure. A text that
-// does not parse as the column's number is logged and left unbound.
-bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table) {
+// does not parse as the column's number is logged and left unbound. With `borrow`, a text is
+// bound without a copy: `v` must outlive the step.
+bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table,
+               bool borrow = false) {
   // The common case of player tables first: an integer field into an integer column.
   if (const int64_t* i = v.Integer(); i && kind == Bind::Int) {
     return sqlite3_bind_int64(st, pos, *i) == SQLITE_OK;
@@ -68,7 +70,7 @@ bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const s
   } else if (kind == Bind::Text) {
     if (text) {
       rc = sqlite3_bind_text(st, pos, text->data(), static_cast<int>(text->size()),
-                             SQLITE_TRANSIENT);
+                             borrow ? SQLITE_STATIC : SQLITE_TRANSIENT);
     } else {
       std::string s = v.Integer() ? std::to_string(*v.Integer()) : codec::NumberText(*v.Number());
       rc = sqlite3_bind_text(st, pos, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -340,25 +342,29 @@ int AbstractDAO::AddMissingColumns(const std::vector<std::string>& attrs,
   return 0;
 }
 
-int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
-                            const std::vector<std::string>& names, size_t rows,
-                            const CellSource& cell) {
+namespace {
+
+// One prepared INSERT stepped per row; `cell(r, c)` gives each value (bound without a copy when
+// `borrow`, so it must then return a reference that outlives the step).
+template <typename Cell>
+int InsertEach(sqlite3* db, const std::string& table, const std::vector<std::string>& attrs,
+               const std::vector<std::string>& names, size_t rows, const Cell& cell, bool borrow) {
   std::vector<Bind> binds;
-  ValidColumns(TableName, attrs, names, &binds);
-  std::string q = "INSERT OR REPLACE INTO " + TableName + " (" + JoinColumns(names) + ") VALUES (";
+  ValidColumns(table, attrs, names, &binds);
+  std::string q = "INSERT OR REPLACE INTO " + table + " (" + JoinColumns(names) + ") VALUES (";
   for (size_t i = 0; i < names.size(); ++i) q += (i ? ", ?" : "?") + std::to_string(i + 1);
   q += ");";
   sql::Statement st;
-  if (sql::Prepare(DatabasePtr, q, st) != SQLITE_OK) return 1;
+  if (sql::Prepare(db, q, st) != SQLITE_OK) return 1;
   for (size_t r = 0; r < rows; ++r) {
     for (size_t c = 0; c < names.size(); ++c) {
-      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], cell(r, c), TableName)) {
+      if (!BindValue(st.get(), static_cast<int>(c + 1), binds[c], cell(r, c), table, borrow)) {
         return 1;
       }
     }
     int rc = sqlite3_step(st.get());
     if (!StepDone(rc)) {
-      plat::log::Error("database: " + TableName + ": " + sqlite3_errmsg(DatabasePtr));
+      plat::log::Error("database: " + table + ": " + sqlite3_errmsg(db));
       return 1;
     }
     if (sqlite3_reset(st.get()) != SQLITE_OK || sqlite3_clear_bindings(st.get()) != SQLITE_OK) {
@@ -366,6 +372,22 @@ int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int AbstractDAO::InsertRows(const std::vector<std::string>& attrs,
+                            const std::vector<std::string>& names, size_t rows,
+                            const CellSource& cell) {
+  return InsertEach(DatabasePtr, TableName, attrs, names, rows, cell, false);
+}
+
+int AbstractDAO::InsertFields(const std::vector<std::string>& attrs,
+                              const std::vector<std::string>& names, const FieldDataList& fields) {
+  const size_t rows = fields.empty() ? 0 : fields.front().size();
+  return InsertEach(
+      DatabasePtr, TableName, attrs, names, rows,
+      [&fields](size_t r, size_t c) -> const FieldText& { return fields[c][r]; }, true);
 }
 
 static bool ValidRowData(const std::string& table, const std::vector<std::string>& names,
@@ -403,14 +425,17 @@ int AbstractDAO::ReplaceAllData(const std::vector<std::string>& ColumnAttributeL
       [&](size_t r, size_t c) { return FieldDataList[c][r]; }, true);
 }
 
+int AbstractDAO::RecreateTable(const std::vector<std::string>& attrs,
+                               const std::vector<std::string>& names) {
+  std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
+  if (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK) return 1;
+  return CreateStatement(attrs, names);
+}
+
 int AbstractDAO::FillTable(const std::vector<std::string>& attrs,
                            const std::vector<std::string>& names, size_t rows,
                            const CellSource& cell, bool recreate) {
-  if (recreate) {
-    std::string drop = "DROP TABLE IF EXISTS " + TableName + ";";
-    if (sql::Exec(DatabasePtr, drop.c_str()) != SQLITE_OK || CreateStatement(attrs, names) != 0)
-      return 1;
-  }
+  if (recreate && RecreateTable(attrs, names) != 0) return 1;
   return InsertRows(attrs, names, rows, cell);
 }
 
@@ -445,10 +470,8 @@ int AbstractDAO::ReplaceTables(const std::vector<TableContents>& tables) {
     if (tx.Begin() != SQLITE_OK) return 1;
     for (const auto& t : tables) {
       TableName = t.name;
-      const auto& fields = t.fields;
-      if (FillTable(
-              t.attributes, t.columns, t.RowCount(),
-              [&fields](size_t r, size_t c) { return fields[c][r]; }, true) != 0) {
+      if (RecreateTable(t.attributes, t.columns) != 0 ||
+          InsertFields(t.attributes, t.columns, t.fields) != 0) {
         return 1;
       }
     }

@@ -106,9 +106,14 @@ class AbstractDAO {
   int CreateStatement(const std::vector<std::string>& attrs, const std::vector<std::string>& names);
   int InsertRows(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
                  size_t rows, const CellSource& cell);
+  // The same straight from column-major lists, texts bound without a copy (the master tables).
+  int InsertFields(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
+                   const FieldDataList& fields);
   // InsertData (recreate false) and ReplaceAllData (true) over any source of cells.
   int WriteRows(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
                 size_t rows, const CellSource& cell, bool recreate);
+  // Drops the table and creates it anew, inside a transaction already begun.
+  int RecreateTable(const std::vector<std::string>& attrs, const std::vector<std::string>& names);
   // The statements of WriteRows inside a transaction already begun.
   int FillTable(const std::vector<std::string>& attrs, const std::vector<std::string>& names,
                 size_t rows, const CellSource& cell, bool recreate);

@@ -19,6 +19,8 @@ struct DataHost {
   // An import cut short is completed (or rolled back) before the player file opens; true when
   // one was, and then ImportOpened applies the imported player once the tables are open.
   std::function<bool()> RecoverPendingImport;
+  // Whether such an import waits; nothing opens the player file early then.
+  std::function<bool()> HasPendingImport;
   std::function<void()> ImportOpened;
   // Before the start-up ends: whether this device's data was taken over elsewhere, then the
   // automatic backup unless it was; `done` runs once both are through.

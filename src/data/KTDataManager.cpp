@@ -1,5 +1,6 @@
 #include "data/KTDataManager.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "data/ConsistencyToken.h"
@@ -7,11 +8,37 @@
 #include "data/LarkStoreParam.h"
 #include "data/SaveTransaction.h"
 #include "data/SecureStoreUtility.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RoutineRunner.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Device.h"
 
 namespace Lark {
+
+namespace {
+
+// Built outside the coroutine: lambdas inside a co_await expression are miscompiled by GCC 12.
+plat::Async<sql::OpenedDatabase> OpenOnPool(plat::WorkerPool& pool, std::string path,
+                                            std::string key) {
+  return pool.Run([path = std::move(path), key = std::move(key)]() mutable {
+    try {
+      return sql::OpenKeyed(path, std::move(key), true);
+    } catch (...) {
+      sql::OpenedDatabase failed;
+      failed.rc = 1;
+      return failed;
+    }
+  });
+}
+
+// Waits until the flag is cleared (kept alive by the wait, which may outlive its owner's field).
+auto UntilCleared(std::shared_ptr<bool> flag) {
+  return plat::Until([flag = std::move(flag)] { return !*flag; });
+}
+
+}  // namespace
 
 KTDataManager::KTDataManager(std::string data_dir)
     : data_dir_(std::move(data_dir)),
@@ -42,6 +69,7 @@ KTDataManager::~KTDataManager() {
 }
 
 void KTDataManager::CloseDatabase() {
+  CloseMasterConnection();
   context_->connection->Close();
 }
 
@@ -66,7 +94,7 @@ void KTDataManager::LogLoadFailure(const std::string& table) const {
   plat::log::Error("初期化失敗。" + table + "のデータを確認してください");
 }
 
-bool KTDataManager::InitPlayerDAO() {
+bool KTDataManager::BeginPlayerDAO() {
   // A data transfer cut short is completed (or rolled back) before the file is opened.
   const bool imported = [] {
     auto& host = DataHost::I();
@@ -89,17 +117,23 @@ bool KTDataManager::InitPlayerDAO() {
   if (!store.Exists(AbstractDAO::Define::DB_MISUSE_TAG)) {
     (void)store.SetInt(AbstractDAO::Define::DB_MISUSE_TAG, 0);
   }
+  return imported;
+}
 
-  int rc = 0;
-  rc |= PlayerHashDAO->InitPlayerDAO<PlayerHashEntity>();
-  rc |= PlayerDAO->InitPlayerDAO<PlayerEntity>();
-  rc |= PlayerDataMigrationDAO->InitPlayerDAO<PlayerDataMigrationEntity>();
-  rc |= PlayerStoryDAO->InitPlayerDAO<PlayerStoryEntity>();
-  rc |= PlayerStoryStateDAO->InitPlayerDAO<PlayerStoryStateEntity>();
-  rc |= PlayerAnnounceEntityDAO->InitPlayerDAO<PlayerAnnounceEntity>();
-  rc |= PlayerStorySelectEntityDAO->InitPlayerDAO<PlayerStorySelectEntity>();
-  rc |= PlayerStoryReadDAO->InitPlayerDAO<PlayerStoryReadEntity>();
+std::vector<std::function<int()>> KTDataManager::PlayerTableSteps() {
+  return {
+      [this] { return PlayerHashDAO->InitPlayerDAO<PlayerHashEntity>(); },
+      [this] { return PlayerDAO->InitPlayerDAO<PlayerEntity>(); },
+      [this] { return PlayerDataMigrationDAO->InitPlayerDAO<PlayerDataMigrationEntity>(); },
+      [this] { return PlayerStoryDAO->InitPlayerDAO<PlayerStoryEntity>(); },
+      [this] { return PlayerStoryStateDAO->InitPlayerDAO<PlayerStoryStateEntity>(); },
+      [this] { return PlayerAnnounceEntityDAO->InitPlayerDAO<PlayerAnnounceEntity>(); },
+      [this] { return PlayerStorySelectEntityDAO->InitPlayerDAO<PlayerStorySelectEntity>(); },
+      [this] { return PlayerStoryReadDAO->InitPlayerDAO<PlayerStoryReadEntity>(); },
+  };
+}
 
+bool KTDataManager::FinishPlayerDAO(bool imported, int rc) {
   if (!GetEntityData(1, model_->PlayerEntity, PlayerEntity::TableName)) {
     plat::log::Error("database: player_info has no readable row 1");
     return false;
@@ -114,6 +148,61 @@ bool KTDataManager::InitPlayerDAO() {
   }
   if (auto& host = DataHost::I(); imported && host.ImportOpened) host.ImportOpened();
   return rc == 0;
+}
+
+bool KTDataManager::InitPlayerDAO() {
+  const bool imported = BeginPlayerDAO();
+  int rc = 0;
+  for (const auto& step : PlayerTableSteps()) rc |= step();
+  return FinishPlayerDAO(imported, rc);
+}
+
+plat::Routine KTDataManager::InitPlayerDAOAsync(bool* ok) {
+  *ok = false;
+  using Clock = std::chrono::steady_clock;
+  // Past this much of a frame, the next table waits for the next frame.
+  constexpr auto kFrameBudget = std::chrono::milliseconds(8);
+  auto frame_start = Clock::now();
+  bool imported;
+  imported = BeginPlayerDAO();
+  int rc = 0;
+  for (const auto& step : PlayerTableSteps()) {
+    if (Clock::now() - frame_start > kFrameBudget) {
+      co_await plat::NextFrame();
+      frame_start = Clock::now();
+    }
+    rc |= step();
+  }
+  if (Clock::now() - frame_start > kFrameBudget) co_await plat::NextFrame();
+  *ok = FinishPlayerDAO(imported, rc);
+}
+
+void KTDataManager::PrepareDatabase(bool create) {
+  sql::Connection& c = *context_->connection;
+  if (c.IsOpen() || opening_) return;
+  if (std::error_code ec; !create && !std::filesystem::exists(c.Path(), ec)) return;
+  if (auto& host = DataHost::I(); host.HasPendingImport && host.HasPendingImport()) return;
+  auto* engine = plat::Engine::Current();
+  std::string key = c.Key();
+  if (!engine || key.empty()) return;  // the first operation opens it, and logs why not
+  opening_ = std::make_shared<bool>(true);
+  Routines().Start([](KTDataManager* self, plat::Engine* engine, std::string path, std::string key,
+                      std::shared_ptr<bool> opening) -> plat::Routine {
+    const uint64_t generation = self->context_->connection->Generation();
+    auto job = OpenOnPool(engine->Workers(), std::move(path), std::move(key));
+    sql::OpenedDatabase opened = co_await job;
+    // A failed open is left to the first operation, which opens again and logs why.
+    (void)self->context_->connection->Adopt(std::move(opened), generation);
+    *opening = false;
+    self->opening_.reset();
+  }(this, engine, c.Path(), std::move(key), opening_));
+}
+
+plat::Routine KTDataManager::WaitForDatabase() {
+  PrepareDatabase(true);
+  if (!opening_) co_return;
+  auto opened = UntilCleared(opening_);
+  co_await opened;
 }
 
 KTDataManager& KD::I() {

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/KTSingleton.h"
 #include "data/KTDataManagerModel.h"
 #include "data/PlayerDAO.h"
 #include "platform/core/Forward.h"
+#include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 
 namespace Lark {
@@ -36,6 +38,16 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   // Creates the player DAOs, sets up their tables and loads player_info with its user ID.
   // False when a table could not be set up (logged).
   bool InitPlayerDAO();
+  // The same as a routine: a table set-up that takes long (the first start's, committed table
+  // by table) goes on in the next frame.
+  plat::Routine InitPlayerDAOAsync(bool* ok);
+  // Opens the database on a worker, so that its key derivation costs no frame; the next
+  // operation finds it open. Nothing happens when it is open or opening, or while a data
+  // transfer's import waits to be completed (its recovery must see the files first), or, unless
+  // `create`, when there is no database yet (a player who never started has none).
+  void PrepareDatabase(bool create = false);
+  // Waits for the open PrepareDatabase started (starting one, creating the file, when none was).
+  plat::Routine WaitForDatabase();
   bool IsPlayerDAOInitialized() const;
   // The shared reader, pointed at `TableName`.
   BaseDAO& GetBaseDAO(const std::string& TableName);
@@ -54,8 +66,10 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   // renewal inside it: all of them and the new token, or nothing.
   int WriteInOneTransaction(const std::function<int()>& writes);
 
-  // Before the database file is copied or replaced, and when the application quits.
+  // Before the database file is copied or replaced, and when the application quits; a master
+  // write under way on a worker is waited for.
   void CloseDatabase();
+  void WaitForMasterWrite();
   const std::string& DataDir() const { return data_dir_; }
   sql::Connection& Connection() { return *context_->connection; }
   const ConsistencyToken* Token() const { return context_->token.get(); }
@@ -65,6 +79,12 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   plat::Routine CopyDataFile(bool* ok = nullptr);
   plat::Routine GetMasterDataAsync(bool shouldLoadNextmaster, bool shouldCheckForceUpdate);
   plat::Routine GetVersionMasterDataAsync();
+  // Replaces the master tables (drop, create, fill) in one transaction: all of them or none. The
+  // rows are written on a worker with a connection of its own while frames go on; the
+  // consistency check before and the token renewal after run here, as for any checked write.
+  plat::Routine ReplaceMasterTables(std::vector<TableContents> tables, plat::Result<void>* out);
+  struct MasterWrite;       // what the worker hands back
+  struct MasterConnection;  // the workers' connection
   // Starts the download of one archive other than the version archive.
   void GetMasterDataAsync(int type);
   bool ShouldUpdateMasterVersion(int type);
@@ -90,6 +110,15 @@ class KTDataManager : public KTSingleton<KTDataManager> {
   bool OnParseEnd(int type);
   plat::Routine DownloadAndParse(int type, bool* ok);
   plat::Routine DoInitData();
+  // The parts of InitPlayerDAO: before the tables, one step per table, after them.
+  bool BeginPlayerDAO();
+  std::vector<std::function<int()>> PlayerTableSteps();
+  bool FinishPlayerDAO(bool imported, int rc);
+  std::shared_ptr<bool> opening_;  // set while PrepareDatabase's open is under way
+  // The master write on a worker; CloseDatabase waits for it, so no copy of the file is torn.
+  std::shared_ptr<plat::Async<MasterWrite>> master_write_;
+  std::shared_ptr<MasterConnection> master_connection_;
+  void CloseMasterConnection();
   std::unique_ptr<MasterSync, MasterSyncDeleter> sync_;
 
   void LogLoadFailure(const std::string& table) const;

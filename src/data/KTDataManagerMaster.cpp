@@ -3,16 +3,24 @@
 // data initialisation that ends the start-up. Every failure (time-out, error status, empty or
 // bad content, a table that cannot be written or read) shows the network error popup, and
 // closing it starts again from the version archive.
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "common/ServerHosts.h"
+#include "data/ConsistencyToken.h"
 #include "data/DataHost.h"
 #include "data/KTDataManager.h"
 #include "data/SecureStoreUtility.h"
 #include "data/master/KTParseManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RoutineRunner.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Device.h"
@@ -22,7 +30,7 @@ namespace Lark {
 
 namespace {
 
-// Replaces the archive's master tables in one transaction of the access layer.
+// Replaces the archive's master tables in one transaction of the access layer, on a worker.
 class DaoTableWriter final : public MasterTableWriter {
  public:
   explicit DaoTableWriter(KTDataManager& dm) : dm_(dm) {}
@@ -32,10 +40,17 @@ class DaoTableWriter final : public MasterTableWriter {
     if (dao.ReplaceTables(tables) != 0) return plat::Fail("the tables could not be replaced");
     return {};
   }
+  plat::Routine Write(std::vector<master::TableLists> tables, plat::Result<void>* out) override {
+    co_await dm_.ReplaceMasterTables(std::move(tables), out);
+  }
 
  private:
   KTDataManager& dm_;
 };
+
+// Enough pages for the tables being rewritten (KiB): a smaller cache spills to the file before
+// the commit, which costs time and holds readers off for the rest of the write.
+constexpr int kMasterWriteCacheKiB = 128 * 1024;
 
 std::string TempDir() {
   if (auto* dev = plat::os::Current()) return dev->CacheDir();
@@ -43,6 +58,124 @@ std::string TempDir() {
 }
 
 }  // namespace
+
+struct KTDataManager::MasterWrite {
+  int rc = 1;
+  std::vector<plat::log::Held::Line> log;
+};
+
+// The workers' own connection, kept for the process so that its key derivation is paid once;
+// one write at a time holds it.
+struct KTDataManager::MasterConnection {
+  MasterConnection(std::string path, std::string key)
+      : context(std::make_shared<DataContext>(std::move(path), [key] { return key; })) {}
+  std::mutex mutex;
+  std::shared_ptr<DataContext> context;
+};
+
+namespace {
+
+// The write on the workers' connection. It logs nothing itself: its lines go back to the main
+// thread.
+KTDataManager::MasterWrite WriteOnWorker(KTDataManager::MasterConnection& c, int64_t max_pages,
+                                         const std::vector<TableContents>& tables) {
+  plat::log::Held held;
+  KTDataManager::MasterWrite out;
+  try {
+    std::lock_guard lock(c.mutex);
+    sql::Connection& connection = *c.context->connection;
+    if (connection.Acquire() == 0) {
+      sqlite3* db = connection.Handle();
+      const std::string cache =
+          "PRAGMA cache_size = -" + std::to_string(kMasterWriteCacheKiB) + ";";
+      (void)sql::Exec(db, cache.c_str());
+      if (max_pages > 0) {
+        const std::string limit = "PRAGMA max_page_count = " + std::to_string(max_pages) + ";";
+        (void)sql::Exec(db, limit.c_str());
+      }
+      BaseDAO dao(c.context, TableKind::Master);
+      out.rc = dao.ReplaceTables(tables);
+      // The pages go back until the next archive.
+      (void)sql::Exec(db, "PRAGMA shrink_memory;");
+    }
+  } catch (const std::exception& e) {
+    plat::log::Error(std::string("master data: the write failed: ") + e.what());
+    out.rc = 1;
+  }
+  out.log = held.Take();
+  return out;
+}
+
+// Built outside the coroutine: lambdas inside a co_await expression are miscompiled by GCC 12.
+plat::Async<KTDataManager::MasterWrite> WriteOnPool(
+    plat::WorkerPool& pool, std::shared_ptr<KTDataManager::MasterConnection> c, int64_t max_pages,
+    std::shared_ptr<const std::vector<TableContents>> tables) {
+  return pool.Run(
+      [c = std::move(c), max_pages, tables] { return WriteOnWorker(*c, max_pages, *tables); });
+}
+
+}  // namespace
+
+void KTDataManager::CloseMasterConnection() {
+  WaitForMasterWrite();
+  if (!master_connection_) return;
+  std::lock_guard lock(master_connection_->mutex);
+  master_connection_->context->connection->Close();
+}
+
+plat::Routine KTDataManager::ReplaceMasterTables(std::vector<TableContents> tables,
+                                                 plat::Result<void>* out) {
+  *out = plat::Fail("the tables could not be replaced");
+  if (tables.empty()) {
+    *out = {};
+    co_return;
+  }
+  auto* engine = plat::Engine::Current();
+  std::string key = context_->connection->Key();
+  if (!engine || key.empty()) {
+    // Nowhere else to write it (or no key, which the access layer reports).
+    if (GetBaseDAO(tables.front().name).ReplaceTables(tables) == 0) *out = {};
+    co_return;
+  }
+  // As a checked write's open: refused after a failed check; the check that finds a mismatch
+  // lets its own write go on.
+  if (const auto& token = context_->token) {
+    if (token->Failed()) {
+      plat::log::Error("database: " + tables.front().name +
+                       ": refused after a failed consistency check");
+      co_return;
+    }
+    token->Check();
+  }
+  // A size limit set on the game's connection holds for the writer's too.
+  int64_t max_pages = 0;
+  if (sqlite3* db = context_->connection->Handle()) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA max_page_count;", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      max_pages = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  if (!master_connection_)
+    master_connection_ =
+        std::make_shared<MasterConnection>(context_->connection->Path(), std::move(key));
+  auto shared = std::make_shared<const std::vector<TableContents>>(std::move(tables));
+  master_write_ = std::make_shared<plat::Async<MasterWrite>>(
+      WriteOnPool(engine->Workers(), master_connection_, max_pages, shared));
+  std::shared_ptr<plat::Async<MasterWrite>> job = master_write_;
+  MasterWrite wrote = co_await *job;
+  if (master_write_ == job) master_write_.reset();
+  plat::log::Replay(wrote.log);
+  if (wrote.rc != 0) co_return;
+  if (const auto& token = context_->token) token->ScheduleRenewal();
+  *out = {};
+}
+
+void KTDataManager::WaitForMasterWrite() {
+  if (!master_write_) return;
+  while (!master_write_->Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 struct KTDataManager::MasterSync {
   plat::RoutineRunner runner;

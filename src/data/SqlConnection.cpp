@@ -11,6 +11,11 @@
 #include "platform/os/AtomicFile.h"
 
 namespace Lark::sql {
+namespace {
+// Long enough for another connection's commit of a large master; a main-thread write that meets
+// the master writer waits for it, as it waited while the main thread wrote the master itself.
+constexpr int kBusyTimeoutMs = 30000;
+}  // namespace
 
 Connection::Connection(std::string path, KeySource key)
     : path_(std::move(path)), key_source_(std::move(key)) {}
@@ -25,55 +30,102 @@ bool Connection::FileChanged() const {
   return static_cast<uint64_t>(st.st_dev) != dev_ || static_cast<uint64_t>(st.st_ino) != ino_;
 }
 
+OpenedDatabase& OpenedDatabase::operator=(OpenedDatabase&& o) noexcept {
+  if (this != &o) {
+    if (db) sqlite3_close(db);
+    db = o.db;
+    o.db = nullptr;
+    dev = o.dev;
+    ino = o.ino;
+    rc = o.rc;
+    error = std::move(o.error);
+  }
+  return *this;
+}
+
+OpenedDatabase::~OpenedDatabase() {
+  if (db) sqlite3_close(db);
+}
+
+OpenedDatabase OpenKeyed(const std::string& path, std::string key, bool derive_now) {
+  OpenedDatabase out;
+  auto fail = [&](sqlite3* db, int rc, std::string why) {
+    std::fill(key.begin(), key.end(), '\0');
+    sqlite3_close(db);
+    out.rc = rc;
+    out.error = std::move(why);
+    return std::move(out);
+  };
+  // The player's data is for the game alone: the file (and the journal, which takes its mode) is
+  // made 0600 before SQLite would create it 0644.
+  if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  plat::os::KeepPrivate(path);
+  struct stat st {};
+  const bool empty = ::stat(path.c_str(), &st) == 0 && st.st_size == 0;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    return fail(
+        db, rc,
+        "database: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  }
+  // Another connection (the master writer on a worker) may hold the file for a while.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+  std::fill(key.begin(), key.end(), '\0');
+  if (rc != SQLITE_OK) return fail(db, rc, "database: cannot set the key of " + path);
+  // The key is only tried at the first read; a wrong key or a foreign file fails here, before
+  // anything could be written to it.
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    return fail(db, rc,
+                "database: " + path + " does not open with the game's key or is not a database (" +
+                    sqlite3_errstr(rc) + "); it is left as it is");
+  }
+  // Keeping the journal file between transactions spares creating, deleting and syncing its
+  // directory entry at every commit; the commit itself is as durable as before.
+  sqlite3_exec(db, "PRAGMA journal_mode = PERSIST;", nullptr, nullptr, nullptr);
+  if (derive_now && empty) sqlite3_exec(db, "PRAGMA user_version = 0;", nullptr, nullptr, nullptr);
+  if (::stat(path.c_str(), &st) == 0) {
+    out.dev = static_cast<uint64_t>(st.st_dev);
+    out.ino = static_cast<uint64_t>(st.st_ino);
+  }
+  out.db = db;
+  return out;
+}
+
 int Connection::Acquire() {
   if (db_ && !FileChanged()) return SQLITE_OK;
   Close();
-  std::string key = key_source_ ? key_source_() : std::string();
+  std::string key = Key();
   if (key.empty()) {
     // An unkeyed file would be unreadable for every later, keyed start.
     plat::log::Error("database: no database key (is Data.bytes in place?); not opening " + path_);
     return SQLITE_CANTOPEN;
   }
-  // The player's data is for the game alone: the file (and the journal, which takes its mode) is
-  // made 0600 before SQLite would create it 0644.
-  if (int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
-  plat::os::KeepPrivate(path_);
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    plat::log::Error("database: cannot open " + path_ + ": " +
-                     (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-    sqlite3_close(db);
-    return rc;
+  OpenedDatabase opened = OpenKeyed(path_, std::move(key));
+  if (!opened.db) {
+    plat::log::Error(opened.error);
+    return opened.rc;
   }
-  rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
-  std::fill(key.begin(), key.end(), '\0');
-  if (rc != SQLITE_OK) {
-    plat::log::Error("database: cannot set the key of " + path_);
-    sqlite3_close(db);
-    return rc;
-  }
-  // The key is only tried at the first read; a wrong key or a foreign file fails here, before
-  // anything could be written to it.
-  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    plat::log::Error("database: " + path_ +
-                     " does not open with the game's key or is not a database (" +
-                     sqlite3_errstr(rc) + "); it is left as it is");
-    sqlite3_close(db);
-    return rc;
-  }
-  // Keeping the journal file between transactions spares creating, deleting and syncing its
-  // directory entry at every commit; the commit itself is as durable as before.
-  sqlite3_exec(db, "PRAGMA journal_mode = PERSIST;", nullptr, nullptr, nullptr);
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0) {
-    dev_ = static_cast<uint64_t>(st.st_dev);
-    ino_ = static_cast<uint64_t>(st.st_ino);
-  }
-  db_ = db;
-  ++opens_;
+  Adopt(std::move(opened), generation_);
   return SQLITE_OK;
+}
+
+bool Connection::Adopt(OpenedDatabase opened, uint64_t generation) {
+  if (!opened.db || db_ || generation != generation_) return false;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_dev) != opened.dev ||
+      static_cast<uint64_t>(st.st_ino) != opened.ino) {
+    return false;
+  }
+  db_ = opened.db;
+  opened.db = nullptr;
+  dev_ = opened.dev;
+  ino_ = opened.ino;
+  ++opens_;
+  ++generation_;
+  return true;
 }
 
 void Connection::Release() {
@@ -84,6 +136,8 @@ void Connection::Release() {
 }
 
 void Connection::Close() {
+  // Also when nothing is open: an open under way elsewhere is not taken after a close.
+  ++generation_;
   if (!db_) return;
   Release();
   sqlite3_close(db_);
@@ -99,7 +153,9 @@ Transaction::~Transaction() {
 }
 
 int Transaction::Begin() {
-  int rc = Exec(connection_.Handle(), "BEGIN;");
+  // The write lock at once: a transaction that read first could not wait for another
+  // connection's write (SQLite refuses it at once, as waiting could deadlock).
+  int rc = Exec(connection_.Handle(), "BEGIN IMMEDIATE;");
   open_ = rc == SQLITE_OK;
   return rc;
 }

@@ -15,6 +15,24 @@ struct sqlite3_stmt;
 
 namespace Lark::sql {
 
+// A keyed handle opened away from the connection (on a worker), for Connection::Adopt; closed
+// when it goes unadopted.
+struct OpenedDatabase {
+  OpenedDatabase() = default;
+  OpenedDatabase(OpenedDatabase&& o) noexcept { *this = std::move(o); }
+  OpenedDatabase& operator=(OpenedDatabase&& o) noexcept;
+  ~OpenedDatabase();
+  sqlite3* db = nullptr;
+  uint64_t dev = 0, ino = 0;
+  int rc = 0;         // the SQLite result when db is null
+  std::string error;  // why, for the log (never the key)
+};
+
+// The open itself, creating the file 0600 when missing: the key set and proven by a first read,
+// the journal kept. With `derive_now`, a new empty file gets its first page at once, so its page
+// key is derived here and not at the first table. Logs nothing, so it may run on a worker.
+OpenedDatabase OpenKeyed(const std::string& path, std::string key, bool derive_now = false);
+
 class Connection {
  public:
   // The key is asked for at the first open, once the packaged data file is in place.
@@ -27,6 +45,14 @@ class Connection {
   // Opens the file when needed (creating it when missing); returns an SQLite result code. A file
   // that does not open with the key is reported in the log and left untouched.
   int Acquire();
+  // The key the connection opens with (empty when it is not to be had).
+  std::string Key() const { return key_source_ ? key_source_() : std::string(); }
+  // Takes a handle opened for this file by OpenKeyed, unless the connection was opened or
+  // closed since `generation` or the file was replaced meanwhile; false (and the handle closed)
+  // then.
+  bool Adopt(OpenedDatabase opened, uint64_t generation);
+  // Changes at every open and close.
+  uint64_t Generation() const { return generation_; }
   // Ends an operation: a transaction it left open is rolled back, as closing would.
   void Release();
   void Close();
@@ -44,6 +70,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   uint64_t dev_ = 0, ino_ = 0;
   int64_t opens_ = 0;
+  uint64_t generation_ = 0;
 };
 
 // A transaction on the connection's open handle: Begin, then Commit; whatever is not committed

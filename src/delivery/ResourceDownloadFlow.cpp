@@ -145,13 +145,14 @@ void ResourceDownloadFlow::StartForPrologue(std::shared_ptr<ResourceDownloadView
     KTUtil::SafeCall(on_finished);
   };
   // The player is reading: no popup. A few quiet retries, each from where it stopped; then the
-  // prologue is let go and the title's next start downloads the rest.
+  // prologue is let go and the title's next start downloads the rest. The screen stays through
+  // a retry: a player already waiting at the prologue's end still sees the download going on.
   dl->OnErrorOccured = [d, run, view, on_finished] {
     // The other files of the same failure, or a failure after giving up.
     if (run->given_up || run->retry.Pending()) return;
-    if (view) view->Hide();
     if (run->retries_left-- <= 0) {
       run->given_up = true;
+      if (view) view->Hide();
       plat::log::Warn("the prologue's download failed; the next start downloads the rest");
       KTUtil::SafeCall(on_finished);
       return;

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             "serve the master data of a later release (<content>/master/releases/NAME, e.g. "
             "1.0.1: resource version 1.0.1 released); default: the first release",
             o.release);
+  cli.Flag("--log-requests", "log each request answered (method, path, range, status)",
+           o.log_requests);
   cli.Value("--storage-info", "FILE",
             "the S3 peer's credentials, handed out by the identity endpoint", o.storage_info);
   cli.Section("fault kinds",
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
                "corrupt         flip one byte in the middle of the body",
                "reset           announce the body, then drop the connection",
                "slow:BYTES      send the body at BYTES a second",
+               "stall[:N]       send N bytes of the body (default half), then hold the line",
                "a PATH ending in * stands for every path it begins"});
   if (auto code =
           cli.ParseOrExit(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {

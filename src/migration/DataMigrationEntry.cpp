@@ -33,6 +33,7 @@ void OpenDataMigration() {
 void WireMigrationIntoData() {
   auto& h = DataHost::I();
   h.RecoverPendingImport = [] { return LocalDatabase::RecoverPendingImport(); };
+  h.HasPendingImport = [] { return LocalDatabase::HasPendingImport(); };
   h.ImportOpened = [] {
     DataMigrationManager::ApplyImportedPlayer();
     LocalDatabase::FinishImport();

@@ -5,6 +5,7 @@
 
 #include "app/CommonLoading.h"
 #include "app/KTGameManager.h"
+#include "app/LanchLoadingScreen.h"
 #include "common/Service.h"
 #include "common/SingletonRegistry.h"
 #include "data/KTDataManager.h"
@@ -167,6 +168,7 @@ StoryStarter::~StoryStarter() {
 void StoryStarter::Bind(plat::ui::Fields& f) {
   f.Ref("_view", _view);
   f.Ref("_customUI", _customUI);
+  f.Ref("_loading", _loading);
 }
 
 void StoryStarter::Start() {
@@ -289,10 +291,21 @@ plat::Routine StoryStarter::Play() {
     co_return;
   }
   if (CanShowLoading) {
-    CommonLoading::ShowOne();
-    HideStoryAdverts();
+    // The download's own screen, with the progress it has had all along; a story scene
+    // without one shows the common indicator instead.
+    if (_loading) {
+      _loading->GetNode().SetAsLastSibling();  // over the end mark, which went last
+      _loading->Show();
+    } else {
+      CommonLoading::ShowOne();
+    }
+    OutgameAds::HideBanner();
     co_await plat::Until([this] { return !CanShowLoading; });
-    CommonLoading::HideAny();
+    if (_loading) {
+      _loading->Hide();
+    } else {
+      CommonLoading::HideAny();
+    }
   }
   LeaveStory();
 }

@@ -21,6 +21,7 @@ class StoryView;
 
 namespace Lark {
 
+class LanchLoadingScreen;
 class StoryCustomUI;
 class StoryReadState;
 class StorySheetWatch;
@@ -79,6 +80,8 @@ class StoryStarter final : public plat::ui::Behaviour {
 
   plat::vn::ScenarioEngine* Engine() const { return engine_.get(); }
   StoryCustomUI* CustomUI() const { return _customUI; }
+  // The prologue's download shows its progress here once the story has ended before it.
+  LanchLoadingScreen* LoadingScreen() const { return _loading; }
   // The playback has ended and the scene to return to is being loaded.
   bool Finished() const { return finished_; }
 
@@ -100,6 +103,7 @@ class StoryStarter final : public plat::ui::Behaviour {
 
   plat::vn::StoryView* _view = nullptr;
   StoryCustomUI* _customUI = nullptr;
+  LanchLoadingScreen* _loading = nullptr;
   std::unique_ptr<StorySound> sound_;
   std::unique_ptr<StoryReadState> read_state_;
   std::unique_ptr<plat::vn::ScenarioEngine> engine_;

@@ -1,5 +1,6 @@
 #include "story/StoryViews.h"
 
+#include "app/LanchLoadingScreen.h"
 #include "outgame/storyselect/LabelChapterView.h"
 #include "outgame/storyselect/PopupSelectChara.h"
 #include "outgame/storyselect/StarChipCount.h"
@@ -22,7 +23,7 @@ void RegisterStoryViews() {
   plat::ui::Templates::RegisterBehaviours<
       StoryStarter, StoryCustomUI, SettingPopup, StorySpeedSlider, StoryCutin, StoryChapterView,
       MessageTalkerView, SelectConfirmPopup, ChangeNamePopup, ContinueStoryPopup, PopupSelectChara,
-      LabelChapterView, StarChipCount>();
+      LabelChapterView, StarChipCount, LanchLoadingScreen>();
 }
 
 }  // namespace Lark

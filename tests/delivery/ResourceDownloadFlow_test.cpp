@@ -17,9 +17,11 @@
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/res/ResourceSource.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/SceneManager.h"
 #include "platform/ui/World.h"
+#include "platform/vn/ScenarioEngine.h"
 #include "story/StoryStarter.h"
 #include "support/StartupFixture.h"
 #include "support/TempDir.h"
@@ -222,6 +224,69 @@ TEST_F(DownloadFlowTest, ThePrologueRetriesQuietlyThenLetsGo) {
     }
     EXPECT_FALSE(starter->CanShowLoading) << "the prologue does not wait for ever";
     EXPECT_EQ(f_.TopPopupText(), "") << "no popup while the story plays";
+  }
+}
+
+// A player who reaches the prologue's end before its download has finished waits on the
+// download's screen, with the progress it has had all along, through a quiet retry too, and
+// goes on to the home screen once the last file is in.
+TEST_F(DownloadFlowTest, APrologueEndingBeforeItsDownloadShowsTheProgressUntilTheEnd) {
+  struct Case {
+    const char* name;
+    PathFault held;  // what keeps the last file from arriving
+  };
+  // Each failed try of the held file takes a while, so the story can end between them.
+  const Case cases[] = {{"a slow file", {.delay = 2}},
+                        {"a failed file", {.status = 503, .delay = 1.5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(f_.DataDir());
+    f_.ClearFaults();
+    const std::string held = kVersionRoot + "texts/b__ktd";
+    const int asked_before = f_.Requests(held);
+    StartAs(TutorialPhase::None);
+    ASSERT_TRUE(PopupShows("追加データ"));
+    f_.SetFault(held, c.held);
+    ASSERT_TRUE(f_.Press("yesButton"));
+    ASSERT_TRUE(f_.Pump([&] { return f_.World().Scenes().Current() == "Story"; }));
+    auto* starter = f_.Find("Story") ? f_.Find("Story")->Get<StoryStarter>() : nullptr;
+    ASSERT_NE(starter, nullptr);
+    auto* found = f_.Find("Story/loading");
+    ASSERT_NE(found, nullptr);
+    plat::ui::NodeRef loading = found->Ref();
+    auto text = [&](const char* name) {
+      return loading.Get()->FindDeep(name)->Get<plat::ui::Text>()->text;
+    };
+    ASSERT_TRUE(f_.Pump([&] { return text("progressCountText") == "2/3"; }));
+    EXPECT_FALSE(loading.Get()->ActiveSelf()) << "hidden while the story plays";
+
+    ASSERT_TRUE(f_.Pump([&] { return starter->Engine() && starter->Engine()->IsStarted(); }));
+    starter->Engine()->EndScenario();
+    ASSERT_TRUE(f_.Pump([&] { return loading.Get()->ActiveInHierarchy(); }));
+    EXPECT_EQ(text("progressCountText"), "2/3");
+    EXPECT_EQ(text("progressPercentageText"), "67%");
+    EXPECT_EQ(f_.Find("Story")->Children().back().get(), loading.Get())
+        << "drawn over the story's end mark";
+    // From here the screen shows until the last file is in.
+    bool hidden_early = false;
+    auto watch = [&](const std::function<bool()>& until) {
+      return f_.Pump(
+          [&] {
+            if (loading && !loading.Get()->ActiveInHierarchy() && Recorded() != "1.0.0")
+              hidden_early = true;
+            return until();
+          },
+          30);
+    };
+    if (c.held.status) {
+      // Two tries fail; the next quiet retry gets the file.
+      ASSERT_TRUE(watch([&] { return f_.Requests(held) - asked_before >= 2; }));
+      f_.ClearFaults();
+    }
+    ASSERT_TRUE(watch([&] { return f_.World().Scenes().Current() == "Outgame"; }));
+    EXPECT_FALSE(hidden_early);
+    EXPECT_EQ(Recorded(), "1.0.0");
+    ExpectStoredAsListed();
   }
 }
 

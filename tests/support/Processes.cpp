@@ -108,4 +108,11 @@ void DevServerProcess::Stop() {
   pid_ = -1;
 }
 
+void DevServerProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  WaitFor(pid_, 10);
+  pid_ = -1;
+}
+
 }  // namespace Lark::test

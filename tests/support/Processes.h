@@ -36,6 +36,8 @@ class DevServerProcess {
   DevServerProcess(const DevServerProcess&) = delete;
   DevServerProcess& operator=(const DevServerProcess&) = delete;
   void Stop();
+  // SIGKILL: a backend that dies where it stands, its connections dropped.
+  void Kill();
   const std::string& Port() const { return port_; }
   std::string Url() const { return "http://127.0.0.1:" + port_ + "/"; }
 

@@ -138,8 +138,9 @@ plat::Routine KTParseManager::StartParseData(DownloadTypes type, std::string tex
     lists.fields = std::move(*fields);
     tables.push_back(std::move(lists));
   }
-  if (auto w = writer.ReplaceTables(tables); !w)
-    co_return fail("the master tables were not written: " + w.error());
+  plat::Result<void> wrote;
+  co_await writer.Write(std::move(tables), &wrote);
+  if (!wrote) co_return fail("the master tables were not written: " + wrote.error());
   if (done) done(type, plat::Result<void>());
 }
 

@@ -1,6 +1,6 @@
 // Turns a downloaded master archive into database tables. The JSON is parsed and each table's
 // three lists are built on the worker pool, one after another, while the routine waits and
-// frames go on; each table is then written on the main thread through the table writer.
+// frames go on; the tables then go to the table writer, which may write them on a worker too.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,12 @@ class MasterTableWriter {
  public:
   virtual ~MasterTableWriter() = default;
   virtual plat::Result<void> ReplaceTables(const std::vector<master::TableLists>& tables) = 0;
+  // The same as a routine, for a writer that works while frames go on; by default the write
+  // above, at once.
+  virtual plat::Routine Write(std::vector<master::TableLists> tables, plat::Result<void>* out) {
+    *out = ReplaceTables(tables);
+    co_return;
+  }
 };
 
 class KTParseManager {

@@ -92,13 +92,19 @@ WrittenBody WriteBody(const std::string& tmp, DiffDownloaderBase::Bytes body,
   auto file = plat::os::AtomicFile::Create(tmp);
   plat::Result<void> wrote =
       file ? file->Write(body.data(), body.size()) : plat::Fail(file.error());
+  // The bytes reach the disk before the name does; the wait for the disk is outside the lock.
+  if (file && wrote) wrote = file->Flush();
   {
     std::lock_guard lock(guard->mutex);
     if (file) {
-      if (guard->abandoned || !wrote)
+      if (guard->abandoned || !wrote) {
         file->Discard();
-      else
-        wrote = file->Commit();
+      } else {
+        file->Keep();
+        // The temporaries' folder is not flushed: a temporary's name need not outlive a crash,
+        // and the folder the file moves into is flushed once at the end of the run.
+        wrote = plat::os::CommitTemporary(tmp, plat::os::FolderFlush::Later);
+      }
     }
     guard->finished = true;
   }
@@ -292,16 +298,16 @@ void DiffDownloaderBase::PollRequests() {
         p.write_guard = std::make_shared<BodyWrite>();
         const std::string tmp = RuntimeUtil::TemporaryPath(p.saving);
         if (p.resume_from > 0 && arrived.status == 206) {
-          p.written = engine_->Workers().Run([part = p.part, tmp, body = std::move(arrived.body),
-                                              guard = p.write_guard]() mutable {
+          p.written = Writers().Run([part = p.part, tmp, body = std::move(arrived.body),
+                                     guard = p.write_guard]() mutable {
             return AppendBody(part, tmp, std::move(body), guard);
           });
           arrived.received += p.resume_from;
         } else {
           // The whole file came (the server ignored the range): the part is not needed.
           if (!p.part.empty()) std::remove(p.part.c_str());
-          p.written = engine_->Workers().Run(
-              [tmp, body = std::move(arrived.body), guard = p.write_guard]() mutable {
+          p.written =
+              Writers().Run([tmp, body = std::move(arrived.body), guard = p.write_guard]() mutable {
                 return WriteBody(tmp, std::move(body), guard);
               });
         }
@@ -377,6 +383,13 @@ void DiffDownloaderBase::KeepReceivedPart(const Pending& p, const plat::net::Res
   if (!ok) std::remove(p.part.c_str());
 }
 
+plat::WorkerPool& DiffDownloaderBase::Writers() {
+  // A thread per slot: each file's flush waits on the disk, and the slots' flushes wait
+  // together instead of in turn on the engine's two workers.
+  if (!writers_) writers_ = std::make_unique<plat::WorkerPool>(MaxConnectCount);
+  return *writers_;
+}
+
 DiffDownloaderBase::Bytes DiffDownloaderBase::TakeBuffer() {
   if (free_buffers_.empty()) return {};
   Bytes b = std::move(free_buffers_.back());
@@ -421,6 +434,8 @@ void DiffDownloaderBase::RunUnitProcess(const std::string& asset_path) {
       if (have > 0 && have < want.Size) {
         resume_from = have;
         req.headers.emplace_back("Range", "bytes=" + std::to_string(have) + "-");
+        plat::log::Info("download of " + asset_path + " continues from " + std::to_string(have) +
+                        " bytes");
       } else if (have >= 0) {
         std::remove(part.c_str());
       }
@@ -462,6 +477,8 @@ void DiffDownloaderBase::ProceedNextDownload() {
   if (!*alive) return;
   if (DownloadedCount == count) {
     if (!FlushFolders()) return;
+    // Every file is written: the threads are not kept for the rest of the process.
+    writers_.reset();
     CloseDownloadProcess();
     state_ = DownlaoderState::Finished;
     SafeCall(OnDownloadFinished);

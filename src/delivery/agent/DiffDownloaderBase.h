@@ -21,6 +21,10 @@
 #include "platform/core/Forward.h"
 #include "platform/core/Subject.h"
 
+namespace plat {
+class WorkerPool;
+}
+
 namespace plat::net {
 class HttpClient;
 struct Request;
@@ -109,6 +113,8 @@ class DiffDownloaderBase : public IDownloader {
   // Bodies are received into at most one buffer per slot, kept between files.
   Bytes TakeBuffer();
   void ReuseBuffer(Bytes buffer);
+  // Where received bodies are written, flushed and hashed.
+  plat::WorkerPool& Writers();
 
   std::vector<std::pair<std::string, std::string>> remote_md5_;
   // Files of the prepared list saved so far, and how many of them an earlier start saved.
@@ -123,6 +129,8 @@ class DiffDownloaderBase : public IDownloader {
   // Callbacks may destroy the downloader; the poll checks this after each one.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   plat::Subscription hook_;
+  // Last, so it is gone first: its threads finish their files before the pending ones go.
+  std::unique_ptr<plat::WorkerPool> writers_;
 };
 
 }  // namespace halcyon::AssetBundleAgent

@@ -21,6 +21,10 @@ using namespace plat::ui;
 
 namespace {
 constexpr size_t kMaxLineTextures = 2000;
+// Walks (two a shown frame) a scaled copy of a picture outlives its last use.
+constexpr uint64_t kScaledFrames = 240;
+// At most this many pixels of scaled copies (32 MB).
+constexpr int64_t kScaledPixels = 8'000'000;
 
 Uint8 Byte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -45,6 +49,8 @@ std::string TakeCodePoints(const std::string& s, int& budget) {
 Renderer::Renderer(SDL_Renderer* sdl, TextEngine& text) : sdl_(sdl), text_(text) {}
 
 Renderer::~Renderer() {
+  if (kept_) SDL_DestroyTexture(kept_);
+  for (auto& [k, e] : scaled_) SDL_DestroyTexture(e.tex);
   if (capture_target_) SDL_DestroyTexture(capture_target_);
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, e] : pixels_) SDL_DestroyTexture(e.tex);
@@ -52,47 +58,86 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Trim() {
-  for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
+  for (auto& [k, e] : scaled_) SDL_DestroyTexture(e.tex);
+  scaled_.clear();
+  scaled_pixels_ = 0;
+  for (auto& [k, t] : sprites_) Destroy(t);
   sprites_.clear();
-  for (auto& [k, e] : lines_) SDL_DestroyTexture(e.tex);
+  for (auto& [k, e] : lines_) Destroy(e.tex);
   lines_.clear();
 }
 
-void Renderer::Draw(World& world, const Node* above) {
+void Renderer::Walk(World& world, const Node* above, const Rect* area) {
   ++frame_;
   world_ = &world;
   world.Layout();
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
+  if (area) {
+    // Only this part is drawn again; the rest of the target keeps what it shows.
+    screen = *area;
+    SetClip(screen);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_FRect all = ToSdl(screen);
+    SDL_RenderFillRectF(sdl_, &all);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  } else if (!dry_) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  }
   for (Node* root : world.RootsInOrder()) {
     if (root == above) break;
     DrawNode(*root, Look{}, screen);
   }
-  SDL_RenderSetClipRect(sdl_, nullptr);
+  if (!dry_) SDL_RenderSetClipRect(sdl_, nullptr);
   world_ = nullptr;
 
   // Pixel textures whose images are gone.
   for (auto it = pixels_.begin(); it != pixels_.end();) {
     if (it->second.data.expired()) {
-      SDL_DestroyTexture(it->second.tex);
+      Destroy(it->second.tex);
       it = pixels_.erase(it);
     } else {
       ++it;
     }
   }
+  // Scaled copies of pictures gone or no longer shown at that size, and the oldest while they
+  // hold too much (a zoom makes one a frame).
+  std::vector<std::pair<uint64_t, ScaledKey>> by_age;
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.used + kScaledFrames < frame_) {
+      scaled_pixels_ -= it->second.pixels;
+      SDL_DestroyTexture(it->second.tex);
+      it = scaled_.erase(it);
+    } else {
+      if (scaled_pixels_ > kScaledPixels) by_age.emplace_back(it->second.used, it->first);
+      ++it;
+    }
+  }
+  std::sort(by_age.begin(), by_age.end());
+  for (const auto& [used, key] : by_age) {
+    if (scaled_pixels_ <= kScaledPixels) break;
+    auto it = scaled_.find(key);
+    scaled_pixels_ -= it->second.pixels;
+    SDL_DestroyTexture(it->second.tex);
+    scaled_.erase(it);
+  }
   if (lines_.size() > kMaxLineTextures) {
     for (auto it = lines_.begin(); it != lines_.end();) {
       if (it->second.used + 2 < frame_) {
-        SDL_DestroyTexture(it->second.tex);
+        Destroy(it->second.tex);
         it = lines_.erase(it);
       } else {
         ++it;
       }
     }
   }
+}
+
+void Renderer::Draw(World& world, const Node* above) {
+  Walk(world, above, nullptr);
 }
 
 std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above, int shrink) {
@@ -136,7 +181,8 @@ std::shared_ptr<ImageData> Renderer::Capture(World& world, const Node* above, in
 void Renderer::SetClip(const Rect& r) {
   SDL_Rect c{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
              static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
-  SDL_RenderSetClipRect(sdl_, &c);
+  clip_ = {c.x, c.y, c.w, c.h};
+  if (!dry_) SDL_RenderSetClipRect(sdl_, &c);
 }
 
 float Renderer::OutputScale() const {
@@ -198,7 +244,7 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
   if (bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     if (SDL_Surface* s = IMG_Load_RW(rw, 1)) {
-      tex = SDL_CreateTextureFromSurface(sdl_, s);
+      tex = Adopt(SDL_CreateTextureFromSurface(sdl_, s));
       SDL_FreeSurface(s);
     }
   }
@@ -224,11 +270,11 @@ SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {
     return it->second.tex;
   }
   if (it != pixels_.end()) {
-    SDL_DestroyTexture(it->second.tex);
+    Destroy(it->second.tex);
     pixels_.erase(it);
   }
-  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                       px->width, px->height);
+  SDL_Texture* tex = Adopt(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888,
+                                             SDL_TEXTUREACCESS_STATIC, px->width, px->height));
   if (!tex) return nullptr;
   SDL_UpdateTexture(tex, nullptr, px->rgba.data(), px->width * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -247,29 +293,26 @@ void Renderer::DrawImage(const Node& n, const Image& img, const Look& look) {
   const Uint8 cr = Byte(img.color.r * look.shade[0]), cg = Byte(img.color.g * look.shade[1]),
               cb = Byte(img.color.b * look.shade[2]);
   float fill = std::clamp(img.fill_amount, 0.f, 1.f);
+  const uint8_t rgba[4] = {cr, cg, cb, Byte(a)};
   if (!tex) {
     if (!img.sprite.empty() && !img.pixels) return;  // missing picture: leave the space empty
-    SDL_SetRenderDrawColor(sdl_, cr, cg, cb, Byte(a));
     Rect d = r;
     if (img.fill == Image::Fill::Horizontal) d.w *= fill;
     if (img.fill == Image::Fill::Vertical) d.h *= fill;
-    SDL_FRect fr = ToSdl(d);
-    SDL_RenderFillRectF(sdl_, &fr);
+    Fill(rgba, ToSdl(d));
     return;
   }
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-  SDL_SetTextureColorMod(tex, cr, cg, cb);
-  SDL_SetTextureAlphaMod(tex, Byte(a));
   if (img.repeat && tw > 0 && th > 0) {
-    DrawRepeated(tex, tw, th, img.uv_offset, r);
+    DrawRepeated(tex, rgba, tw, th, img.uv_offset, r);
     return;
   }
   if (img.Sliced()) {
     Rect d = r;
     if (img.fill == Image::Fill::Horizontal) d.w *= fill;
     if (img.fill == Image::Fill::Vertical) d.h *= fill;
-    DrawSliced(tex, tw, th, img, d, n.Placed().scale.y * look.scale);
+    DrawSliced(tex, rgba, tw, th, img, d, n.Placed().scale.y * look.scale);
     return;
   }
   SDL_Rect src{0, 0, tw, th};
@@ -286,12 +329,11 @@ void Renderer::DrawImage(const Node& n, const Image& img, const Look& look) {
     d.h *= fill;
   }
   if (src.w <= 0 || src.h <= 0) return;
-  SDL_FRect fr = ToSdl(d);
-  SDL_RenderCopyF(sdl_, tex, &src, &fr);
+  Copy(tex, rgba, &src, ToSdl(d));
 }
 
-void Renderer::DrawSliced(SDL_Texture* tex, int tw, int th, const Image& img, const Rect& d,
-                          float units_per_pixel) {
+void Renderer::DrawSliced(SDL_Texture* tex, const uint8_t rgba[4], int tw, int th, const Image& img,
+                          const Rect& d, float units_per_pixel) {
   if (d.w <= 0 || d.h <= 0) return;
   // Picture pixels of the borders, and their size on screen (shrunk to fit a small box).
   float l = std::min(img.slice[0], tw / 2.f), t = std::min(img.slice[1], th / 2.f);
@@ -301,8 +343,12 @@ void Renderer::DrawSliced(SDL_Texture* tex, int tw, int th, const Image& img, co
   const float k = units_per_pixel * fit;
   const float sx[4] = {0, l, tw - rr, static_cast<float>(tw)};
   const float sy[4] = {0, t, th - b, static_cast<float>(th)};
-  const float dx[4] = {d.x, d.x + l * k, d.x + d.w - rr * k, d.x + d.w};
-  const float dy[4] = {d.y, d.y + t * k, d.y + d.h - b * k, d.y + d.h};
+  // The nine pieces meet on whole output pixels: a renderer that rounds each piece's corner and
+  // size apart would leave a seam between them.
+  const float out = OutputScale();
+  auto snap = [out](float v) { return std::round(v * out) / out; };
+  const float dx[4] = {snap(d.x), snap(d.x + l * k), snap(d.x + d.w - rr * k), snap(d.x + d.w)};
+  const float dy[4] = {snap(d.y), snap(d.y + t * k), snap(d.y + d.h - b * k), snap(d.y + d.h)};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]),
@@ -310,12 +356,13 @@ void Renderer::DrawSliced(SDL_Texture* tex, int tw, int th, const Image& img, co
                    static_cast<int>(sy[row + 1] - sy[row])};
       SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+      Copy(tex, rgba, &src, dst);
     }
   }
 }
 
-void Renderer::DrawRepeated(SDL_Texture* tex, int tw, int th, Vec2 offset, const Rect& d) {
+void Renderer::DrawRepeated(SDL_Texture* tex, const uint8_t rgba[4], int tw, int th, Vec2 offset,
+                            const Rect& d) {
   // Where the picture starts, in whole pixels: the part from there to its edge comes first,
   // then its beginning again.
   auto start = [](float o, int size) {
@@ -334,7 +381,7 @@ void Renderer::DrawRepeated(SDL_Texture* tex, int tw, int th, Vec2 offset, const
       SDL_Rect src{src_x[col][0], src_y[row][0], src_x[col][1], src_y[row][1]};
       SDL_FRect dst{dst_x[col][0], dst_y[row][0], dst_x[col][1], dst_y[row][1]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+      Copy(tex, rgba, &src, dst);
     }
   }
 }
@@ -351,7 +398,7 @@ SDL_Texture* Renderer::LineTexture(int size, const std::string& line, int* w, in
   if (!font) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
+  SDL_Texture* tex = Adopt(SDL_CreateTextureFromSurface(sdl_, s));
   *w = s->w;
   *h = s->h;
   SDL_FreeSurface(s);
@@ -405,13 +452,12 @@ void Renderer::DrawText(const Node& n, const Text& t, const Look& look) {
     }
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - lw) / 2 : r.x + r.w - lw;
     for (const auto& p : pieces) {
-      SDL_SetTextureColorMod(p.tex, Byte(p.color.r * look.shade[0]),
-                             Byte(p.color.g * look.shade[1]), Byte(p.color.b * look.shade[2]));
-      SDL_SetTextureAlphaMod(p.tex, Byte(p.color.a * look.alpha));
+      const uint8_t rgba[4] = {Byte(p.color.r * look.shade[0]), Byte(p.color.g * look.shade[1]),
+                               Byte(p.color.b * look.shade[2]), Byte(p.color.a * look.alpha)};
       // Whole output pixels, so the glyphs land on the pixel grid they were rendered for.
       SDL_FRect d{std::round(x * out) / out, std::round((y + (line_h - p.h) / 2) * out) / out, p.w,
                   p.h};
-      SDL_RenderCopyF(sdl_, p.tex, nullptr, &d);
+      Copy(p.tex, rgba, nullptr, d);
       x += p.w;
     }
     at += full.size();
@@ -433,9 +479,7 @@ void Renderer::DrawMesh(Node&, MeshGraphic& m, const Look& look) {
                         Byte(v.color.b * look.shade[2]), Byte(v.color.a)},
                        {v.u, v.v}});
     }
-    SDL_RenderGeometry(sdl_, tex, verts.data(), static_cast<int>(verts.size()),
-                       b.indices.empty() ? nullptr : b.indices.data(),
-                       static_cast<int>(b.indices.size()));
+    Geometry(tex, verts, b.indices);
   }
 }
 

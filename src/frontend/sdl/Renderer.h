@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/Forward.h"
@@ -16,6 +17,9 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Vertex;
 
 namespace Lark::frontend {
 
@@ -30,6 +34,14 @@ class Renderer {
 
   // Draws the roots beneath `above` (all of them when it is nullptr).
   void Draw(plat::ui::World& world, const plat::ui::Node* above = nullptr);
+  // The window's way to draw: a copy of the screen is kept, and only the part where a drawing
+  // call differs from the last time is drawn again into it; then the copy goes to the output.
+  // False when nothing would look different, and then nothing is drawn. `whole` draws it all
+  // (the window lost its picture).
+  bool Repaint(plat::ui::World& world, bool whole = false);
+  // Keeps each picture also at the size it is shown at, so a renderer that scales in software
+  // (the window without a graphics chip) copies it instead of filtering it afresh every frame.
+  void KeepScaledCopies(bool on) { keep_scaled_ = on; }
   // Draws into an offscreen target at 1/shrink of the design resolution and reads it back.
   std::shared_ptr<plat::ui::ImageData> Capture(plat::ui::World& world, const plat::ui::Node* above,
                                                int shrink = 1);
@@ -55,13 +67,29 @@ class Renderer {
       return {r.x * scale + shift.x, r.y * scale + shift.y, r.w * scale, r.h * scale};
     }
   };
+  // Where the output shows the design space; a change draws everything again.
+  struct Output {
+    int w = 0, h = 0;
+    float sx = 0, sy = 0;
+    int view_x = 0, view_y = 0, view_w = 0, view_h = 0;
+    bool operator==(const Output&) const = default;
+  };
+  // One drawing call as a survey saw it: a hash of what it draws, and the box it draws in.
+  struct Mark {
+    uint64_t hash;
+    float x0, y0, x1, y1;
+  };
+  // The drawing walk. While surveying (dry_) it only records marks; with `area` it draws that
+  // part alone, over what the target holds.
+  void Walk(plat::ui::World& world, const plat::ui::Node* above, const plat::ui::Rect* area);
+  Output Survey(plat::ui::World& world);
   void DrawNode(plat::ui::Node& n, Look look, const plat::ui::Rect& clip);
   void ApplyButtonLook(const plat::ui::Node& n, const plat::ui::Button& b, Look& look) const;
   void DrawImage(const plat::ui::Node& n, const plat::ui::Image& img, const Look& look);
-  void DrawSliced(SDL_Texture* tex, int tw, int th, const plat::ui::Image& img,
-                  const plat::ui::Rect& d, float units_per_pixel);
+  void DrawSliced(SDL_Texture* tex, const uint8_t rgba[4], int tw, int th,
+                  const plat::ui::Image& img, const plat::ui::Rect& d, float units_per_pixel);
   // The picture from `offset` on (in picture sizes), wrapped round its edges, over `d`.
-  void DrawRepeated(SDL_Texture* tex, int tw, int th, plat::ui::Vec2 offset,
+  void DrawRepeated(SDL_Texture* tex, const uint8_t rgba[4], int tw, int th, plat::ui::Vec2 offset,
                     const plat::ui::Rect& d);
   void DrawText(const plat::ui::Node& n, const plat::ui::Text& t, const Look& look);
   void DrawMesh(plat::ui::Node& n, plat::ui::MeshGraphic& m, const Look& look);
@@ -71,6 +99,25 @@ class Renderer {
   SDL_Texture* PixelTexture(const std::shared_ptr<plat::ui::ImageData>& px);
   SDL_Texture* LineTexture(int size, const std::string& line, int* w, int* h);
   void SetClip(const plat::ui::Rect& r);
+  // Every drawing call goes through these three; while surveying they only record a mark.
+  void Fill(const uint8_t rgba[4], const SDL_FRect& d);
+  void Copy(SDL_Texture* tex, const uint8_t rgba[4], const SDL_Rect* src, const SDL_FRect& d);
+  void Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts,
+                const std::vector<int>& indices);
+  void Mix(const void* data, size_t size);
+  template <typename T>
+  void Mix(const T& v) {
+    Mix(&v, sizeof v);
+  }
+  void MixTexture(SDL_Texture* tex);
+  // `tex`'s part `src` already scaled to `d` in output pixels, and where to put it so it lands
+  // on them; nullptr when it is drawn at its own size or cannot be kept.
+  SDL_Texture* Scaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d, SDL_FRect& at);
+  void BeginMark();
+  void EndMark(float x0, float y0, float x1, float y1);
+  // Cached textures are made and destroyed through these, so each keeps a serial of its own.
+  SDL_Texture* Adopt(SDL_Texture* tex);
+  void Destroy(SDL_Texture* tex);
 
   SDL_Renderer* sdl_;
   TextEngine& text_;
@@ -92,6 +139,32 @@ class Renderer {
   };
   std::map<TextKey, LineEntry> lines_;
   uint64_t frame_ = 0;
+  static constexpr uint64_t kHashSeed = 0xcbf29ce484222325ull;
+  bool dry_ = false;  // surveying
+  uint64_t hash_ = kHashSeed;
+  std::vector<Mark> marks_, shown_;  // this survey's, and those of the picture kept
+  Output shown_output_;
+  SDL_Texture* kept_ = nullptr;
+  int kept_w_ = 0, kept_h_ = 0;
+  struct ClipBox {
+    int x = 0, y = 0, w = 0, h = 0;
+  } clip_;
+  std::unordered_map<SDL_Texture*, uint64_t> serials_;
+  struct ScaledKey {
+    uint64_t serial;
+    int x, y, w, h;  // the part of the picture
+    int out_w, out_h;
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  struct ScaledEntry {
+    SDL_Texture* tex;
+    uint64_t used;
+    int64_t pixels;
+  };
+  std::map<ScaledKey, ScaledEntry> scaled_;
+  bool keep_scaled_ = false;
+  int64_t scaled_pixels_ = 0;
+  uint64_t next_serial_ = 1;
 };
 
 // The world's screen capture, served by a renderer that outlives it.

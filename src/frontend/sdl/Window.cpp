@@ -31,6 +31,25 @@ struct RendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
+// An OpenGL renderer whose "graphics chip" is Mesa's CPU rasteriser (a virtual display, a
+// machine without one).
+bool RasterisedOnTheCpu(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+  const std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* what = get ? get(kGlRenderer) : nullptr;
+  if (!what) return false;
+  const std::string chip = reinterpret_cast<const char*>(what);
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (chip.find(cpu) != std::string::npos) return true;
+  }
+  return false;
+}
+
 plat::ui::InputField* FocusedInput(plat::ui::World& world) {
   std::vector<plat::ui::InputField*> fields;
   for (const auto& r : world.Roots()) r->GetInChildren(fields);
@@ -86,27 +105,52 @@ class WindowDriver final : public FrameDriver {
     return f;
   }
 
-  // The player's loop: real time, until the window closes.
+  // The player's loop: real time, until the window closes. The game steps at its frame rate,
+  // but a frame is drawn only when it would show something new (a blinking label, a line being
+  // revealed) or the window lost its picture; in between the loop sleeps until the next frame or
+  // an event, and a tap or a key is answered at once instead of at the next frame.
   int Play() {
-    Uint64 last = SDL_GetPerformanceCounter();
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    renderer_.KeepScaledCopies(software);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto seconds = [freq](Uint64 t) { return static_cast<double>(t) / freq; };
+    Uint64 last = SDL_GetPerformanceCounter();
     while (!GetEngine().QuitRequested()) {
       Pump(true);
       FitScreen();
-      Uint64 now = SDL_GetPerformanceCounter();
-      double dt = static_cast<double>(now - last) / freq;
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double dt = seconds(now - last);
       last = now;
       GetEngine().Step(dt > 0.1 ? 0.1 : dt);
-      renderer_.Draw(GetWorld());
-      SDL_RenderPresent(sdl_);
-      double frame = GetEngine().FrameDuration();
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+      if (renderer_.Repaint(GetWorld(), redraw_)) SDL_RenderPresent(sdl_);
+      redraw_ = false;
+      WaitForFrameOrInput(seconds(now) + GetEngine().FrameDuration(), seconds);
     }
     return 0;
   }
 
  private:
+  // Sleeps until `deadline` (seconds on the performance counter) or until an event that should
+  // be answered now; events that can wait for the frame (pointer motion) are handled as they
+  // come and the sleep goes on.
+  template <typename Seconds>
+  void WaitForFrameOrInput(double deadline, const Seconds& seconds) {
+    for (;;) {
+      const double left = deadline - seconds(SDL_GetPerformanceCounter());
+      if (left <= 0) return;
+      SDL_Event e;
+      // Whole milliseconds, rounded down: waking a little early costs a short second wait.
+      const int ms = static_cast<int>(left * 1000);
+      if (ms <= 0) {
+        if (SDL_PollEvent(&e) && Handle(e, true)) return;
+        continue;
+      }
+      if (SDL_WaitEventTimeout(&e, ms) && Handle(e, true)) return;
+    }
+  }
+
   // The design space takes the window's shape (as the world's match says) and the device
   // reports the window as its screen, all of it safe.
   void FitScreen() {
@@ -126,59 +170,76 @@ class WindowDriver final : public FrameDriver {
 
   // `player_input`: mouse and keys reach the game (a script brings its own input instead).
   void Pump(bool player_input) {
-    plat::ui::World& world = GetWorld();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        GetEngine().Quit();
-        continue;
-      }
-      if (!player_input) continue;
-      switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            world.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-          }
-          break;
-        case SDL_MOUSEMOTION:
-          world.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            world.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-          }
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-            world.BackKey();
-          } else if (auto* f = FocusedInput(world)) {
-            if (e.key.keysym.sym == SDLK_BACKSPACE && !f->GetText().empty()) {
-              std::string t = f->GetText();
-              size_t cut = t.size() - 1;
-              while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
-              f->SetText(t.substr(0, cut));
-            } else if (e.key.keysym.sym == SDLK_RETURN) {
-              f->Type(f->GetText());
-            }
-          }
-          break;
-        case SDL_TEXTINPUT:
-          if (auto* f = FocusedInput(world)) f->SetText(f->GetText() + e.text.text);
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) GetEngine().SetApplicationPaused(true);
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            GetEngine().SetApplicationPaused(false);
-          break;
+    while (SDL_PollEvent(&e)) Handle(e, player_input);
+  }
+
+  // True for an event the player should see answered now: a press, a release, a key, typing,
+  // the window shown again or resized, quitting.
+  bool Handle(const SDL_Event& e, bool player_input) {
+    plat::ui::World& world = GetWorld();
+    if (e.type == SDL_QUIT) {
+      GetEngine().Quit();
+      return true;
+    }
+    if (!player_input) return false;
+    if (e.type == SDL_WINDOWEVENT) {
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          GetEngine().SetApplicationPaused(true);
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          GetEngine().SetApplicationPaused(false);
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's picture may be gone even where nothing in the game changed.
+          redraw_ = true;
+          return true;
         default:
-          break;
+          return false;
       }
+    }
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) return false;
+        world.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        return true;
+      case SDL_MOUSEMOTION:
+        world.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        return false;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) return false;
+        world.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        return true;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+          world.BackKey();
+        } else if (auto* f = FocusedInput(world)) {
+          if (e.key.keysym.sym == SDLK_BACKSPACE && !f->GetText().empty()) {
+            std::string t = f->GetText();
+            size_t cut = t.size() - 1;
+            while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+            f->SetText(t.substr(0, cut));
+          } else if (e.key.keysym.sym == SDLK_RETURN) {
+            f->Type(f->GetText());
+          }
+        }
+        return true;
+      case SDL_TEXTINPUT:
+        if (auto* f = FocusedInput(world)) f->SetText(f->GetText() + e.text.text);
+        return true;
+      default:
+        return false;
     }
   }
 
   SDL_Renderer* sdl_;
   Renderer renderer_;
   int logical_w_ = 0, logical_h_ = 0;
+  bool redraw_ = false;  // the window needs its picture again, changed or not
 };
 }  // namespace
 
@@ -197,6 +258,14 @@ int RunWindow(plat::Engine& engine, plat::ui::World& world, const ScriptRun& scr
   }
   std::unique_ptr<SDL_Renderer, RendererDeleter> sdl_renderer(
       SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (sdl_renderer && RasterisedOnTheCpu(sdl_renderer.get())) {
+    // Without a graphics chip, OpenGL is drawn by a CPU rasteriser that costs several times what
+    // SDL's own drawing does for the same pixels, and more again to show each frame; then the
+    // window is drawn by SDL and shown straight from its memory.
+    plat::log::Info("no graphics chip: the window is drawn in software");
+    sdl_renderer.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!sdl_renderer)
     sdl_renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!sdl_renderer) {

@@ -9,5 +9,7 @@ class RoutineRunner;
 class Subscription;
 class Timer;
 class WorkerPool;
+template <typename T>
+class Async;
 
 }  // namespace plat

@@ -9,9 +9,26 @@ namespace {
 std::mutex g_mutex;
 Sink g_sink;
 Level g_console = Level::Info;
+thread_local std::vector<Held::Line>* t_held = nullptr;
 }  // namespace
 
+Held::Held() : outer_(t_held) {
+  t_held = &lines_;
+}
+
+Held::~Held() {
+  t_held = outer_;
+}
+
+void Replay(const std::vector<Held::Line>& lines) {
+  for (const auto& l : lines) Write(l.level, l.text);
+}
+
 void Write(Level level, std::string_view message) {
+  if (t_held) {
+    t_held->push_back({level, std::string(message)});
+    return;
+  }
   Sink sink;
   {
     std::lock_guard lock(g_mutex);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::log {
 
@@ -30,5 +31,25 @@ using Sink = std::function<void(Level, std::string_view)>;
 Sink SetSink(Sink sink);
 // Messages below this level are not printed (the sink still sees them).
 void SetConsoleLevel(Level level);
+
+// Work on a worker logs through this: while it lives, what its thread logs is held instead of
+// written (sinks belong to the main thread), and the main thread writes it with Replay.
+class Held {
+ public:
+  struct Line {
+    Level level;
+    std::string text;
+  };
+  Held();
+  ~Held();
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  std::vector<Line> Take() { return std::move(lines_); }
+
+ private:
+  std::vector<Line> lines_;
+  std::vector<Line>* outer_;
+};
+void Replay(const std::vector<Held::Line>& lines);
 
 }  // namespace plat::log

@@ -3,7 +3,7 @@
 // Keys: "Name" is an entry of the default file in the store's folder; "file?tag=Name" is the entry
 // Name inside `file` (relative to the folder, or absolute). Options follow as query parameters:
 // "encrypt=true&password=P" encrypts the entry's value with AES-256-GCM under a key derived from
-// P (PBKDF2-SHA256, a fresh salt and nonce at every write).
+// P (PBKDF2-SHA256, derived once per process and salt; a fresh nonce at every write).
 //
 // Every write replaces the whole file through the atomic writer (platform/os/AtomicFile.h), so a
 // crash leaves either the old or the new file. A damaged or foreign file reads as if it had no

@@ -54,6 +54,15 @@ plat::Result<int> DevServer::Start() {
     port_ = http_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
   }
   if (port_ <= 0) return plat::Fail("cannot bind 127.0.0.1:" + std::to_string(options_.port));
+  if (options_.log_requests) {
+    // What a client asked for and got: how a test sees which files were fetched, and which
+    // only in part.
+    http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+      std::string line = req.method + " " + req.path;
+      if (req.has_header("Range")) line += " Range: " + req.get_header_value("Range");
+      plat::log::Info(line + " -> " + std::to_string(res.status));
+    });
+  }
   thread_ = std::thread([h = http_.get()] { h->listen_after_bind(); });
   // stop() is ignored until the accept loop runs.
   for (int i = 0; i < 2000 && !http_->is_running(); ++i)
@@ -65,6 +74,7 @@ plat::Result<int> DevServer::Start() {
 
 void DevServer::Stop() {
   if (!thread_.joinable()) return;
+  faults_.ReleaseStalls();
   http_->stop();
   thread_.join();
 }

@@ -40,6 +40,7 @@ class DevServer {
     int port = 0;                   // 0 = any free port
     std::string storage_info = {};  // the S3 peer's info file, for the identity endpoint
     std::string release = {};       // a later release of the master data; empty: the first
+    bool log_requests = false;      // a log line per answered request
   };
 
   explicit DevServer(Options options);

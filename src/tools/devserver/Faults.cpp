@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
 
 namespace Lark::devserver {
@@ -35,11 +36,13 @@ plat::Result<Fault> ParseSpec(std::string spec) {
       {"delay", FaultKind::Delay},       {"status", FaultKind::Status},
       {"truncate", FaultKind::Truncate}, {"empty", FaultKind::Empty},
       {"corrupt", FaultKind::Corrupt},   {"reset", FaultKind::Reset},
-      {"slow", FaultKind::Slow}};
+      {"slow", FaultKind::Slow},         {"stall", FaultKind::Stall}};
   auto it = kinds.find(kind);
   if (it == kinds.end()) return plat::Fail("unknown fault kind \"" + kind + "\"");
   f.kind = it->second;
-  f.arg = f.kind == FaultKind::Status ? 500 : f.kind == FaultKind::Truncate ? -1 : 0;
+  f.arg = f.kind == FaultKind::Status                                   ? 500
+          : f.kind == FaultKind::Truncate || f.kind == FaultKind::Stall ? -1
+                                                                        : 0;
   if (!arg.empty() && (!ToInt(arg, f.arg) || f.arg < 0))
     return plat::Fail("bad fault argument " + arg);
   if (f.kind == FaultKind::Status && (f.arg < 100 || f.arg > 599))
@@ -65,6 +68,10 @@ void Faults::Set(const std::string& path, Fault fault) {
 void Faults::Clear(const std::string& path) {
   std::lock_guard lock(mutex_);
   faults_.erase(path);
+}
+
+void Faults::ReleaseStalls() {
+  *released_ = true;
 }
 
 void Faults::ClearAll() {
@@ -140,6 +147,28 @@ void Faults::Respond(const httplib::Request& req, httplib::Response& res, std::s
                                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                  return sink.write(data->data() + offset, std::min(step, length));
                                });
+      return;
+    }
+    case FaultKind::Stall: {
+      // The start of the body, then nothing until the server stops: the moment a test may
+      // kill the backend mid-file, told by the log line.
+      const size_t keep =
+          fault->arg < 0 ? body.size() / 2 : std::min(body.size(), size_t(fault->arg));
+      auto data = std::make_shared<std::string>(std::move(body));
+      auto told = std::make_shared<bool>(false);
+      res.set_content_provider(
+          data->size(), content_type.c_str(),
+          [data, keep, told, released = released_, path = req.path](size_t offset, size_t length,
+                                                                    httplib::DataSink& sink) {
+            if (offset < keep)
+              return sink.write(data->data() + offset, std::min(keep - offset, length));
+            if (!*told) {
+              *told = true;
+              plat::log::Info("stalled " + path + " after " + std::to_string(keep) + " bytes");
+            }
+            while (!*released) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
+          });
       return;
     }
     case FaultKind::Truncate:

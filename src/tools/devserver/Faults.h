@@ -1,11 +1,14 @@
 // Faults the local backend injects per request path, for tests of the game's error handling:
 // a delay before answering, an error status, a body cut short, an empty body, a corrupted
-// body, the connection dropped before any body byte, or a body sent slowly (a poor line). A
+// body, the connection dropped before any body byte, a body sent slowly (a poor line), or a
+// body that stops partway and holds the connection (a backend that died mid-file). A
 // path ending in "*" stands for every path it begins (the longest such wins; an exact path
 // first).
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,11 +22,12 @@ struct Response;
 
 namespace Lark::devserver {
 
-enum class FaultKind { Delay, Status, Truncate, Empty, Corrupt, Reset, Slow };
+enum class FaultKind { Delay, Status, Truncate, Empty, Corrupt, Reset, Slow, Stall };
 
 struct Fault {
   FaultKind kind = FaultKind::Status;
-  // delay in ms, status code, bytes kept by a truncation (default half), or bytes a second
+  // delay in ms, status code, bytes sent before a truncation or a stall (default half), or
+  // bytes a second
   int arg = 0;
   int times = -1;  // how many requests it hits; -1 = until cleared
 };
@@ -44,8 +48,11 @@ class Faults {
   // Answers with `body`, or with what the path's fault makes of it.
   void Respond(const httplib::Request& req, httplib::Response& res, std::string body,
                const std::string& content_type);
+  // Lets the stalled answers go (they drop their connections), so the server can stop.
+  void ReleaseStalls();
 
  private:
+  std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
   std::mutex mutex_;
   std::map<std::string, Fault> faults_;
 };

@@ -91,7 +91,7 @@ TEST(SaveFile, EncryptedEntriesAreSealedPerWriteAndNeedTheirPassword) {
   EXPECT_EQ(s.GetString(key), "hunter2-user-id");
 
   ASSERT_TRUE(s.SetString(key, "hunter2-user-id").ok());
-  EXPECT_NE(ReadAll(dir.Path() + "/" + Store::kDefaultFile), first);  // fresh salt and nonce
+  EXPECT_NE(ReadAll(dir.Path() + "/" + Store::kDefaultFile), first);  // a fresh nonce
 
   int errors = 0;
   auto old = plat::log::SetSink([&](plat::log::Level l, std::string_view) {
@@ -101,6 +101,36 @@ TEST(SaveFile, EncryptedEntriesAreSealedPerWriteAndNeedTheirPassword) {
   EXPECT_FALSE(s.GetString("uid").has_value());
   plat::log::SetSink(old);
   EXPECT_EQ(errors, 2);
+}
+
+// A start reads and writes encrypted entries many times; each password's key is derived once,
+// and entries sealed by an earlier process under other salts still open.
+TEST(SaveFile, EachKeyIsDerivedOncePerProcess) {
+  namespace crypto = plat::savefile::crypto;
+  TempDir dir;
+  Store s(dir.Path());
+  const std::string a = "a?encrypt=true&password=Secret12";
+  const std::string b = "b?encrypt=true&password=Secret12";
+  const std::string other = "c?encrypt=true&password=Other345";
+  crypto::ForgetKeys();
+  ASSERT_TRUE(s.SetString(a, "written by an earlier process").ok());
+  crypto::ForgetKeys();  // a new process: its writes take another salt
+  const int64_t before = crypto::DerivationCount();
+  ASSERT_TRUE(s.SetString(b, "one").ok());
+  ASSERT_TRUE(s.SetString(other, "two").ok());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(s.GetString(a), "written by an earlier process");
+    EXPECT_EQ(s.GetString(b), "one");
+    EXPECT_EQ(s.GetString(other), "two");
+    ASSERT_TRUE(s.SetString(b, "one").ok());
+  }
+  // b's salt and other's at their first writes, a's at its first read; nothing after.
+  EXPECT_EQ(crypto::DerivationCount() - before, 3);
+  // A cached key answers to its own password only.
+  EXPECT_FALSE(s.GetString("b?encrypt=true&password=Secret13").has_value());
+  // The next process derives afresh from the file alone.
+  crypto::ForgetKeys();
+  EXPECT_EQ(s.GetString(b), "one");
 }
 
 TEST(SaveFile, DamagedFileReadsAbsentAndIsKeptUntilWrittenAgain) {

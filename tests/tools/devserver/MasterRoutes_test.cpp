@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 #include "data/SecureStoreUtility.h"
 #include "data/master/ServerTimeData.h"
 #include "lark/BuildSettings.h"
+#include "platform/core/Log.h"
 #include "platform/savefile/SaveFile.h"
 #include "support/TempDir.h"
 #include "tools/devserver/DevServer.h"
@@ -114,6 +120,42 @@ TEST_F(MasterServer, AFolderFaultCoversItsPathsAndAnExactOneWins) {
   EXPECT_EQ(g->body, "GAME");
   EXPECT_EQ(Status("/api/ast"), 200) << "outside the folder";
   EXPECT_FALSE(ParseFault("/x=slow:0"));
+}
+
+// A stalled answer sends the start of the body, says so in the log and holds the line (a
+// backend dying mid-file, at a moment a test knows); stopping the server lets it go.
+TEST_F(MasterServer, AStalledAnswerHoldsTheLineUntilTheServerStops) {
+  auto f = ParseFault("/master/prd/game.json.encrypted.zip=stall:2");
+  ASSERT_TRUE(f);
+  server->faults().Set(f->first, f->second);
+  std::mutex mutex;
+  std::vector<std::string> logged;
+  auto previous = plat::log::SetSink([&](plat::log::Level, std::string_view m) {
+    std::lock_guard lock(mutex);
+    logged.emplace_back(m);
+  });
+  std::string received;
+  bool answered = true;
+  std::thread reader([&] {
+    answered = static_cast<bool>(
+        client->Get("/master/prd/game.json.encrypted.zip", [&](const char* data, size_t n) {
+          received.append(data, n);
+          return true;
+        }));
+  });
+  auto stalled = [&] {
+    std::lock_guard lock(mutex);
+    return std::find(logged.begin(), logged.end(),
+                     "stalled /master/prd/game.json.encrypted.zip after 2 bytes") != logged.end();
+  };
+  for (int i = 0; i < 500 && !stalled(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(stalled());
+  server->Stop();
+  reader.join();
+  plat::log::SetSink(previous);
+  EXPECT_FALSE(answered) << "the body was never finished";
+  EXPECT_EQ(received, "GA");
 }
 
 // A later release's master data is served in the first one's place; one the content lacks
