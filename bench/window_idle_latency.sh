@@ -114,12 +114,13 @@ taps_run() {  # LARK NAME RUN -> "median max"
   "$lark" --story 4_c1_s1 --data-dir "$data" >"$data.log" 2>&1 &
   pid=$!
   PIDS+=("$pid")
-  sleep 5
+  sleep 10  # past the scene's title card, which takes no taps
   # shellcheck disable=SC2086
   out=$("$PROBE" latency $MESSAGE_TAP 25 700 $MESSAGE_REGION) || { echo "$out" >&2; exit 1; }
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  echo "$out" >>"$WORK/taps-$name.txt"
+  echo "$out" | tr '\n' ' ' | sed 's/tap [0-9]*: //g; s/ ms / /g' | sed "s/^/taps $name run $3: /" >&2
+  echo >&2
   echo "$out" | tail -n 1 | awk '{ print $4, $10 }'
 }
 

@@ -96,30 +96,27 @@ struct Probe {
     Window root = DefaultRootWindow(dpy), child = 0;
     int rx = 0, ry = 0;
     XTranslateCoordinates(dpy, win, root, x, y, &rx, &ry, &child);
+    // Motion and button events share where they happen.
+    auto place = [&](auto& ev) {
+      ev.window = win;
+      ev.root = root;
+      ev.time = CurrentTime;
+      ev.x = x;
+      ev.y = y;
+      ev.x_root = rx;
+      ev.y_root = ry;
+      ev.same_screen = True;
+    };
     XEvent e{};
-    e.xmotion = XMotionEvent{};
     e.xmotion.type = MotionNotify;
-    e.xmotion.window = win;
-    e.xmotion.root = root;
-    e.xmotion.x = x;
-    e.xmotion.y = y;
-    e.xmotion.x_root = rx;
-    e.xmotion.y_root = ry;
-    e.xmotion.same_screen = True;
+    place(e.xmotion);
     XSendEvent(dpy, win, True, PointerMotionMask, &e);
     for (int type : {ButtonPress, ButtonRelease}) {
       e = XEvent{};
       e.xbutton.type = type;
-      e.xbutton.window = win;
-      e.xbutton.root = root;
-      e.xbutton.time = CurrentTime;
-      e.xbutton.x = x;
-      e.xbutton.y = y;
-      e.xbutton.x_root = rx;
-      e.xbutton.y_root = ry;
+      place(e.xbutton);
       e.xbutton.button = Button1;
       e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-      e.xbutton.same_screen = True;
       XSendEvent(dpy, win, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     }
     XFlush(dpy);

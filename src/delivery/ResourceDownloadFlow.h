@@ -40,7 +40,8 @@ struct ResourceDownloadFlow {
   // The prologue's download: the list the title prepared (or, when it prepared none and one
   // is due, a new one, without asking). `on_finished` runs once the download no longer holds
   // the prologue: complete, nothing to do, or given up after a few silent retries (the next
-  // title start then downloads the rest).
+  // title start then downloads the rest). `view` gets the progress while hidden; the story
+  // shows it when it ends before the download, and the flow hides it at the end.
   static void StartForPrologue(std::shared_ptr<ResourceDownloadView> view, Callback on_finished);
   // Retries of a failed prologue download before it gives up, and the pause before each.
   static constexpr int PrologueRetries = 3;

@@ -21,6 +21,10 @@ using namespace plat::ui;
 
 namespace {
 constexpr size_t kMaxLineTextures = 2000;
+// Walks (two a shown frame) a scaled copy of a picture outlives its last use.
+constexpr uint64_t kScaledFrames = 240;
+// At most this many pixels of scaled copies (32 MB).
+constexpr int64_t kScaledPixels = 8'000'000;
 
 Uint8 Byte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -46,6 +50,7 @@ Renderer::Renderer(SDL_Renderer* sdl, TextEngine& text) : sdl_(sdl), text_(text)
 
 Renderer::~Renderer() {
   if (kept_) SDL_DestroyTexture(kept_);
+  for (auto& [k, e] : scaled_) SDL_DestroyTexture(e.tex);
   if (capture_target_) SDL_DestroyTexture(capture_target_);
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, e] : pixels_) SDL_DestroyTexture(e.tex);
@@ -53,6 +58,9 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Trim() {
+  for (auto& [k, e] : scaled_) SDL_DestroyTexture(e.tex);
+  scaled_.clear();
+  scaled_pixels_ = 0;
   for (auto& [k, t] : sprites_) Destroy(t);
   sprites_.clear();
   for (auto& [k, e] : lines_) Destroy(e.tex);
@@ -94,6 +102,27 @@ void Renderer::Walk(World& world, const Node* above, const Rect* area) {
     } else {
       ++it;
     }
+  }
+  // Scaled copies of pictures gone or no longer shown at that size, and the oldest while they
+  // hold too much (a zoom makes one a frame).
+  std::vector<std::pair<uint64_t, ScaledKey>> by_age;
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.used + kScaledFrames < frame_) {
+      scaled_pixels_ -= it->second.pixels;
+      SDL_DestroyTexture(it->second.tex);
+      it = scaled_.erase(it);
+    } else {
+      if (scaled_pixels_ > kScaledPixels) by_age.emplace_back(it->second.used, it->first);
+      ++it;
+    }
+  }
+  std::sort(by_age.begin(), by_age.end());
+  for (const auto& [used, key] : by_age) {
+    if (scaled_pixels_ <= kScaledPixels) break;
+    auto it = scaled_.find(key);
+    scaled_pixels_ -= it->second.pixels;
+    SDL_DestroyTexture(it->second.tex);
+    scaled_.erase(it);
   }
   if (lines_.size() > kMaxLineTextures) {
     for (auto it = lines_.begin(); it != lines_.end();) {

@@ -39,6 +39,9 @@ class Renderer {
   // False when nothing would look different, and then nothing is drawn. `whole` draws it all
   // (the window lost its picture).
   bool Repaint(plat::ui::World& world, bool whole = false);
+  // Keeps each picture also at the size it is shown at, so a renderer that scales in software
+  // (the window without a graphics chip) copies it instead of filtering it afresh every frame.
+  void KeepScaledCopies(bool on) { keep_scaled_ = on; }
   // Draws into an offscreen target at 1/shrink of the design resolution and reads it back.
   std::shared_ptr<plat::ui::ImageData> Capture(plat::ui::World& world, const plat::ui::Node* above,
                                                int shrink = 1);
@@ -107,6 +110,9 @@ class Renderer {
     Mix(&v, sizeof v);
   }
   void MixTexture(SDL_Texture* tex);
+  // `tex`'s part `src` already scaled to `d` in output pixels, and where to put it so it lands
+  // on them; nullptr when it is drawn at its own size or cannot be kept.
+  SDL_Texture* Scaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d, SDL_FRect& at);
   void BeginMark();
   void EndMark(float x0, float y0, float x1, float y1);
   // Cached textures are made and destroyed through these, so each keeps a serial of its own.
@@ -144,6 +150,20 @@ class Renderer {
     int x = 0, y = 0, w = 0, h = 0;
   } clip_;
   std::unordered_map<SDL_Texture*, uint64_t> serials_;
+  struct ScaledKey {
+    uint64_t serial;
+    int x, y, w, h;  // the part of the picture
+    int out_w, out_h;
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  struct ScaledEntry {
+    SDL_Texture* tex;
+    uint64_t used;
+    int64_t pixels;
+  };
+  std::map<ScaledKey, ScaledEntry> scaled_;
+  bool keep_scaled_ = false;
+  int64_t scaled_pixels_ = 0;
   uint64_t next_serial_ = 1;
 };
 

@@ -74,9 +74,65 @@ void Renderer::Copy(SDL_Texture* tex, const uint8_t rgba[4], const SDL_Rect* src
     EndMark(d.x, d.y, d.x + d.w, d.y + d.h);
     return;
   }
+  SDL_FRect at = d;
+  if (SDL_Texture* scaled = keep_scaled_ ? Scaled(tex, src, d, at) : nullptr) {
+    tex = scaled;
+    src = nullptr;
+  }
   SDL_SetTextureColorMod(tex, rgba[0], rgba[1], rgba[2]);
   SDL_SetTextureAlphaMod(tex, rgba[3]);
-  SDL_RenderCopyF(sdl_, tex, src, &d);
+  SDL_RenderCopyF(sdl_, tex, src, &at);
+}
+
+SDL_Texture* Renderer::Scaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d,
+                              SDL_FRect& at) {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  const SDL_Rect part = src ? *src : SDL_Rect{0, 0, tw, th};
+  const int x = static_cast<int>(std::lround(d.x * sx)),
+            y = static_cast<int>(std::lround(d.y * sy));
+  const int w = static_cast<int>(std::lround(d.w * sx)),
+            h = static_cast<int>(std::lround(d.h * sy));
+  auto serial = serials_.find(tex);
+  if (serial == serials_.end() || w <= 0 || h <= 0 || (w == part.w && h == part.h) ||
+      static_cast<int64_t>(w) * h > 4'000'000) {
+    return nullptr;
+  }
+  // A quarter pixel in, as the renderer cuts positions to whole pixels.
+  at = {(static_cast<float>(x) + 0.25f) / sx, (static_cast<float>(y) + 0.25f) / sy,
+        (static_cast<float>(w) + 0.25f) / sx, (static_cast<float>(h) + 0.25f) / sy};
+  const ScaledKey key{serial->second, part.x, part.y, part.w, part.h, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.used = frame_;
+    return it->second.tex;
+  }
+  SDL_Texture* out =
+      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!out) return nullptr;
+  SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, out) != 0) {
+    SDL_DestroyTexture(out);
+    return nullptr;
+  }
+  // The picture's own pixels, alpha and all, filtered once.
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopy(sdl_, tex, &part, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Back on a texture the renderer's scale and clip start afresh; the window's come back alone.
+  SDL_SetRenderTarget(sdl_, target);
+  if (target) SDL_RenderSetScale(sdl_, sx, sy);
+  const SDL_Rect clip{clip_.x, clip_.y, clip_.w, clip_.h};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  scaled_[key] = {out, frame_, static_cast<int64_t>(w) * h};
+  scaled_pixels_ += static_cast<int64_t>(w) * h;
+  return out;
 }
 
 void Renderer::Geometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& verts,

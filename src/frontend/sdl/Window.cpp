@@ -110,6 +110,10 @@ class WindowDriver final : public FrameDriver {
   // revealed) or the window lost its picture; in between the loop sleeps until the next frame or
   // an event, and a tap or a key is answered at once instead of at the next frame.
   int Play() {
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    renderer_.KeepScaledCopies(software);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [freq](Uint64 t) { return static_cast<double>(t) / freq; };
     Uint64 last = SDL_GetPerformanceCounter();

@@ -120,9 +120,13 @@ struct RendererRepaint : ::testing::Test {
   void TearDown() override { world.SetTextMeasurer(nullptr); }
 };
 
-TEST_F(RendererRepaint, DrawsOnlyWhatChangedAndLeavesTheSamePixelsAsAWholeDrawing) {
+// With and without the scaled copies of pictures the window keeps in software.
+class RendererRepaintScaled : public RendererRepaint, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RendererRepaintScaled, DrawsOnlyWhatChangedAndLeavesTheSamePixelsAsAWholeDrawing) {
   Screen kept(*text);
   ASSERT_TRUE(kept.renderer) << SDL_GetError();
+  kept.renderer->KeepScaledCopies(GetParam());
   ASSERT_TRUE(kept.renderer->Repaint(world)) << "the first frame is drawn whole";
   EXPECT_FALSE(kept.renderer->Repaint(world)) << "nothing changed";
 
@@ -157,12 +161,15 @@ TEST_F(RendererRepaint, DrawsOnlyWhatChangedAndLeavesTheSamePixelsAsAWholeDrawin
     change();
     EXPECT_TRUE(kept.renderer->Repaint(world)) << what;
     Screen whole(*text);
+    whole.renderer->KeepScaledCopies(GetParam());
     ASSERT_TRUE(whole.renderer->Repaint(world));
     const auto want = whole.Pixels(), got = kept.Pixels();
     EXPECT_TRUE(got == want) << what << ": " << FirstDifference(got, want);
     EXPECT_FALSE(kept.renderer->Repaint(world)) << what << ": drawn once is enough";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, RendererRepaintScaled, ::testing::Bool());
 
 TEST_F(RendererRepaint, DrawsWholeWhenAskedOrWhenTheOutputChanges) {
   Screen kept(*text);
