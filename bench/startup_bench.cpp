@@ -55,7 +55,8 @@ int RowsOf(int table, int total) {
 }
 
 // 15 tables, `total` rows in all: ints, texts (some Japanese) and a real.
-void AddGeneratedTables(Lark::test::StartupFixture& f, int total = kRows) {
+std::vector<Lark::tools::MasterSource> GeneratedTables(int total) {
+  std::vector<Lark::tools::MasterSource> out;
   for (int t = 0; t < kTables; ++t) {
     Lark::tools::MasterSource s;
     s.table = "bench_table_" + std::to_string(t);
@@ -78,8 +79,13 @@ void AddGeneratedTables(Lark::test::StartupFixture& f, int total = kRows) {
                             "\",\"bg_story_" + std::to_string(r % 20) + "\"," +
                             std::to_string(r * 0.25) + "]");
     }
-    f.tables.push_back(std::move(s));
+    out.push_back(std::move(s));
   }
+  return out;
+}
+
+void AddGeneratedTables(Lark::test::StartupFixture& f, int total = kRows) {
+  for (auto& t : GeneratedTables(total)) f.tables.push_back(std::move(t));
   f.Publish();
 }
 
@@ -223,22 +229,31 @@ LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_Generated100k);
 #undef LARK_STARTUP_FRAMES
 
 // Times the database writes of a parse: the game's own writer (all tables in one transaction,
-// on a worker), from the call to its answer.
+// on a worker), from the call to its answer; or, `on_main`, the same transaction written in
+// one frame on the game's connection, as the game did before.
 class TimingWriter final : public Lark::MasterTableWriter {
  public:
-  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>&) override {
-    return plat::Fail("the game writes through Write");
+  explicit TimingWriter(bool main_thread = false) : on_main(main_thread) {}
+  plat::Result<void> ReplaceTables(const std::vector<Lark::master::TableLists>& tables) override {
+    if (tables.empty()) return {};
+    if (Lark::KD::I().GetBaseDAO(tables.front().name).ReplaceTables(tables) != 0)
+      return plat::Fail("write failed");
+    return {};
   }
   plat::Routine Write(std::vector<Lark::master::TableLists> tables,
                       plat::Result<void>* out) override {
     auto start = Clock::now();
     long count = 0;
     for (const auto& t : tables) count += static_cast<long>(t.RowCount());
-    co_await Lark::KD::I().ReplaceMasterTables(std::move(tables), out);
+    if (on_main)
+      *out = ReplaceTables(tables);
+    else
+      co_await Lark::KD::I().ReplaceMasterTables(std::move(tables), out);
     seconds += Since(start);
     longest = std::max(longest, Since(start));
     rows += count;
   }
+  bool on_main;
   double seconds = 0;
   double longest = 0;
   long rows = 0;
@@ -255,11 +270,7 @@ struct ParseBench {
     f.ReachTitle();
     f.Press("tapToStart");
     f.Pump([&] { return f.Initialized(); }, 60);
-    std::vector<Lark::tools::MasterSource> game;
-    Lark::test::StartupFixture gen;
-    AddGeneratedTables(gen, total);
-    for (const auto& t : gen.tables)
-      if (t.table.rfind("bench_table_", 0) == 0) game.push_back(t);
+    const std::vector<Lark::tools::MasterSource> game = GeneratedTables(total);
     auto packed = Lark::tools::PackMasterArchive(
         "game.json", Lark::tools::MasterJson(game),
         static_cast<uint8_t>(Lark::SecureStoreUtility::GetMasterScramble()));
@@ -301,7 +312,7 @@ bool ParseOnce(ParseBench& b, TimingWriter& w, double& longest) {
 }
 
 // Every timed write replaces tables as large as its own, as a new game version would.
-void UnzipParseWrite(benchmark::State& state, int total) {
+void UnzipParseWrite(benchmark::State& state, int total, bool on_main = false) {
   auto& b = Parse(total);
   double write = 0, longest = 0, longest_table = 0;
   long rows = 0;
@@ -311,7 +322,7 @@ void UnzipParseWrite(benchmark::State& state, int total) {
     b.written = ParseOnce(b, w, ignored);
   }
   for (auto _ : state) {
-    TimingWriter w;
+    TimingWriter w(on_main);
     if (!ParseOnce(b, w, longest)) state.SkipWithError("parse failed");
     write += w.seconds;
     longest_table = std::max(longest_table, w.longest);
@@ -328,6 +339,13 @@ void BM_UnzipParseWrite_Generated100k(benchmark::State& s) {
 }
 void BM_UnzipParseWrite_Generated500k(benchmark::State& s) {
   UnzipParseWrite(s, 5 * kRows);
+}
+// The earlier way, for the frames: the whole write inside one frame on the game's connection.
+void BM_UnzipParseWriteOnMain_Generated100k(benchmark::State& s) {
+  UnzipParseWrite(s, kRows, true);
+}
+void BM_UnzipParseWriteOnMain_Generated500k(benchmark::State& s) {
+  UnzipParseWrite(s, 5 * kRows, true);
 }
 
 // The fair limit of the whole: the same 15 tables of the same rows, each dropped, created and
@@ -420,6 +438,7 @@ void BM_BareLoop15Tables_500k(benchmark::State& s) {
       ->UseRealTime()
 LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated100k);
 LARK_PARSE_BENCH(BM_BareLoop15Tables_100k);
+LARK_PARSE_BENCH(BM_UnzipParseWriteOnMain_Generated100k);
 
 // The limit: one prepared statement in one transaction, the same rows, the same keyed file.
 void BM_BareInsertLoop_100k(benchmark::State& state) {
@@ -532,6 +551,7 @@ BENCHMARK(BM_ProcessStartToTitle)->Unit(benchmark::kMillisecond)->Iterations(5)-
 // Last: the 500k game replaces the 100k one. Linear writes keep rows_per_s as at 100k.
 LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated500k);
 LARK_PARSE_BENCH(BM_BareLoop15Tables_500k);
+LARK_PARSE_BENCH(BM_UnzipParseWriteOnMain_Generated500k);
 #undef LARK_PARSE_BENCH
 
 }  // namespace

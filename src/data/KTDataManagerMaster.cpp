@@ -110,8 +110,12 @@ KTDataManager::MasterWrite WriteOnWorker(KTDataManager::MasterConnection& c, int
 plat::Async<KTDataManager::MasterWrite> WriteOnPool(
     plat::WorkerPool& pool, std::shared_ptr<KTDataManager::MasterConnection> c, int64_t max_pages,
     std::shared_ptr<const std::vector<TableContents>> tables) {
-  return pool.Run(
-      [c = std::move(c), max_pages, tables] { return WriteOnWorker(*c, max_pages, *tables); });
+  return pool.Run([c = std::move(c), max_pages, tables = std::move(tables)]() mutable {
+    KTDataManager::MasterWrite wrote = WriteOnWorker(*c, max_pages, *tables);
+    // Millions of cells are freed here, not in a frame.
+    tables.reset();
+    return wrote;
+  });
 }
 
 }  // namespace
@@ -162,7 +166,7 @@ plat::Routine KTDataManager::ReplaceMasterTables(std::vector<TableContents> tabl
         std::make_shared<MasterConnection>(context_->connection->Path(), std::move(key));
   auto shared = std::make_shared<const std::vector<TableContents>>(std::move(tables));
   master_write_ = std::make_shared<plat::Async<MasterWrite>>(
-      WriteOnPool(engine->Workers(), master_connection_, max_pages, shared));
+      WriteOnPool(engine->Workers(), master_connection_, max_pages, std::move(shared)));
   std::shared_ptr<plat::Async<MasterWrite>> job = master_write_;
   MasterWrite wrote = co_await *job;
   if (master_write_ == job) master_write_.reset();

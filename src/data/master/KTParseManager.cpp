@@ -85,6 +85,15 @@ plat::Async<Names> AttributesOnPool(plat::WorkerPool& pool, Doc doc, size_t i) {
   return pool.Run([doc, i] { return doc->ColumnAttributes(i); });
 }
 
+// The parsed document (and the text it holds) goes on a worker: unmapping that much memory takes
+// a frame's time.
+void ReleaseOnPool(plat::WorkerPool& pool, Doc doc) {
+  (void)pool.Run([doc = std::move(doc)]() mutable {
+    doc.reset();
+    return true;
+  });
+}
+
 plat::Async<Fields> FieldsOnPool(plat::WorkerPool& pool, Doc doc, size_t i, size_t columns) {
   return pool.Run([doc, i, columns] { return doc->FieldData(i, columns); });
 }
@@ -138,6 +147,7 @@ plat::Routine KTParseManager::StartParseData(DownloadTypes type, std::string tex
     lists.fields = std::move(*fields);
     tables.push_back(std::move(lists));
   }
+  ReleaseOnPool(workers, std::move(doc));
   plat::Result<void> wrote;
   co_await writer.Write(std::move(tables), &wrote);
   if (!wrote) co_return fail("the master tables were not written: " + wrote.error());
