@@ -58,6 +58,10 @@ bool ParseReal(const std::string& s, double& out) {
 // bound without a copy: `v` must outlive the step.
 bool BindValue(sqlite3_stmt* st, int pos, Bind kind, const FieldText& v, const std::string& table,
                bool borrow = false) {
+  // The common case of player tables first: an integer field into an integer column.
+  if (const int64_t* i = v.Integer(); i && kind == Bind::Int) {
+    return sqlite3_bind_int64(st, pos, *i) == SQLITE_OK;
+  }
   int rc = SQLITE_OK;
   bool parse_error = false;
   const std::string* text = v.Text();

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/AbstractDAO.h"
@@ -97,23 +98,22 @@ int PlayerDAO::UpdateDataByEntity(int64_t id, const E& entity) {
 }
 
 namespace detail {
-// One column's text from an entity (a function of its own: an init-capture in a pack expansion
-// does not compile with every compiler).
-template <typename E, typename Field>
-std::function<FieldText(const E&)> ColumnText(Field field) {
-  return [field](const E& e) { return codec::Text(e.*field); };
+// Column I's value of an entity, as a plain function: one indirect call a cell.
+template <typename E, size_t I>
+FieldText ColumnValue(const E& e) {
+  return codec::Text(e.*(std::get<I>(EntityColumns<E>::columns).field));
+}
+template <typename E, size_t... I>
+constexpr auto ColumnValues(std::index_sequence<I...>) {
+  return std::array<FieldText (*)(const E&), sizeof...(I)>{&ColumnValue<E, I>...};
 }
 }  // namespace detail
 
 template <typename E>
 int PlayerDAO::UpdateDataByEntityList(const std::vector<E>& entities, bool drop,
                                       const std::vector<E>* more) {
-  using Getter = std::function<FieldText(const E&)>;
-  static const auto getters = std::apply(
-      [](const auto&... col) {
-        return std::array<Getter, sizeof...(col)>{detail::ColumnText<E>(col.field)...};
-      },
-      EntityColumns<E>::columns);
+  static constexpr auto getters =
+      detail::ColumnValues<E>(std::make_index_sequence<ColumnCount<E>()>());
   size_t first = entities.size();
   size_t rows = first + (more ? more->size() : 0);
   size_t columns = std::min(getters.size(), InsertColumnNameList.size());
