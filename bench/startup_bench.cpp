@@ -46,6 +46,16 @@ double Max(const std::vector<double>& v) {
   return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// One run per repetition; the figures are the medians (and the worst) of five.
+#define LARK_FIVE_RUNS(fn)            \
+  BENCHMARK(fn)                       \
+      ->Unit(benchmark::kMillisecond) \
+      ->Iterations(1)                 \
+      ->Repetitions(5)                \
+      ->ReportAggregatesOnly(true)    \
+      ->ComputeStatistics("max", Max) \
+      ->UseRealTime()
+
 double Since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
@@ -213,20 +223,10 @@ void BM_StartupFrames_First_Generated100k(benchmark::State& s) {
 void BM_StartupFrames_Warm_Generated100k(benchmark::State& s) {
   StartupFrames(s, true, true);
 }
-// Each repetition is one start; the counters' medians over them are the figures.
-#define LARK_STARTUP_FRAMES(fn)       \
-  BENCHMARK(fn)                       \
-      ->Unit(benchmark::kMillisecond) \
-      ->Iterations(1)                 \
-      ->Repetitions(5)                \
-      ->ReportAggregatesOnly(true)    \
-      ->ComputeStatistics("max", Max) \
-      ->UseRealTime()
-LARK_STARTUP_FRAMES(BM_StartupFrames_First_SampleMaster);
-LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_SampleMaster);
-LARK_STARTUP_FRAMES(BM_StartupFrames_First_Generated100k);
-LARK_STARTUP_FRAMES(BM_StartupFrames_Warm_Generated100k);
-#undef LARK_STARTUP_FRAMES
+LARK_FIVE_RUNS(BM_StartupFrames_First_SampleMaster);
+LARK_FIVE_RUNS(BM_StartupFrames_Warm_SampleMaster);
+LARK_FIVE_RUNS(BM_StartupFrames_First_Generated100k);
+LARK_FIVE_RUNS(BM_StartupFrames_Warm_Generated100k);
 
 // Times the database writes of a parse: the game's own writer (all tables in one transaction,
 // on a worker), from the call to its answer; or, `on_main`, the same transaction written in
@@ -428,17 +428,9 @@ void BM_BareLoop15Tables_500k(benchmark::State& s) {
 }
 
 // Each pair runs side by side, the parse and its bare loop over the same game's file.
-#define LARK_PARSE_BENCH(fn)          \
-  BENCHMARK(fn)                       \
-      ->Unit(benchmark::kMillisecond) \
-      ->Iterations(1)                 \
-      ->Repetitions(5)                \
-      ->ReportAggregatesOnly(true)    \
-      ->ComputeStatistics("max", Max) \
-      ->UseRealTime()
-LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated100k);
-LARK_PARSE_BENCH(BM_BareLoop15Tables_100k);
-LARK_PARSE_BENCH(BM_UnzipParseWriteOnMain_Generated100k);
+LARK_FIVE_RUNS(BM_UnzipParseWrite_Generated100k);
+LARK_FIVE_RUNS(BM_BareLoop15Tables_100k);
+LARK_FIVE_RUNS(BM_UnzipParseWriteOnMain_Generated100k);
 
 // The limit: one prepared statement in one transaction, the same rows, the same keyed file.
 void BM_BareInsertLoop_100k(benchmark::State& state) {
@@ -549,10 +541,10 @@ void BM_ProcessStartToTitle(benchmark::State& state) {
 BENCHMARK(BM_ProcessStartToTitle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Last: the 500k game replaces the 100k one. Linear writes keep rows_per_s as at 100k.
-LARK_PARSE_BENCH(BM_UnzipParseWrite_Generated500k);
-LARK_PARSE_BENCH(BM_BareLoop15Tables_500k);
-LARK_PARSE_BENCH(BM_UnzipParseWriteOnMain_Generated500k);
-#undef LARK_PARSE_BENCH
+LARK_FIVE_RUNS(BM_UnzipParseWrite_Generated500k);
+LARK_FIVE_RUNS(BM_BareLoop15Tables_500k);
+LARK_FIVE_RUNS(BM_UnzipParseWriteOnMain_Generated500k);
+#undef LARK_FIVE_RUNS
 
 }  // namespace
 

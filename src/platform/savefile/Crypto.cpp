@@ -35,8 +35,6 @@ bool DeriveKey(std::string_view password, const unsigned char* salt, KeyBytes& k
 // runs outside it, so one thread's derivation never holds up another's cached read.
 class KeyCache {
  public:
-  ~KeyCache() { Forget(); }
-
   // The key for `password` and `salt`, derived at the first use of the pair.
   bool Get(std::string_view password, const unsigned char* salt, KeyBytes& key) {
     std::string id = Id(password, salt);
@@ -94,8 +92,9 @@ class KeyCache {
 };
 
 KeyCache& Keys() {
-  static KeyCache cache;
-  return cache;
+  // Never destroyed: a store may still be read while statics are torn down at exit.
+  static KeyCache* const cache = new KeyCache();
+  return *cache;
 }
 
 }  // namespace
