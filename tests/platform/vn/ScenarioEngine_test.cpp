@@ -388,7 +388,7 @@ TEST_F(ScenarioEngineTest, EnteringALabelAnnouncesItsPicturesOnceEachUpToTheNext
   std::string sheet =
       "Command|Arg1|Arg2|Text\n*a\nBg|bg/one\nChara|ren|ch/ren\n|||一\n"
       "Bg|bg/one\nCharaOff\nBg|bg/two\n*b\nBg|bg/three\n|||二\n*many\n";
-  for (int i = 0; i < 12; ++i) sheet += "Bg|bg/" + std::to_string(i) + "\n";
+  for (int i = 0; i < 12; ++i) sheet.append("Bg|bg/").append(std::to_string(i)).append("\n");
   ASSERT_TRUE(Load(sheet));
   using Paths = std::vector<std::string>;
   ASSERT_TRUE(vn->JumpToLabel("a"));
