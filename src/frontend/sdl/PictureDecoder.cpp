@@ -18,7 +18,7 @@ PictureDecoder::~PictureDecoder() {
     jobs_.clear();
   }
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  if (worker_) SDL_WaitThread(worker_, nullptr);
 }
 
 bool PictureDecoder::Has(const std::string& path) {
@@ -33,7 +33,7 @@ void PictureDecoder::Queue(const std::string& path, std::vector<uint8_t> bytes) 
     std::lock_guard lock(mu_);
     jobs_.push_back({path, std::move(bytes)});
     // Started on first use: a renderer that is never asked ahead keeps no thread.
-    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    if (!worker_) worker_ = SDL_CreateThread(&PictureDecoder::Run, "pictures", this);
   }
   wake_.notify_one();
 }
@@ -46,6 +46,11 @@ SurfacePtr PictureDecoder::Take(const std::string& path) {
   done_.erase(it);
   order_.erase(std::find(order_.begin(), order_.end(), path));
   return s;
+}
+
+int PictureDecoder::Run(void* self) {
+  static_cast<PictureDecoder*>(self)->Work();
+  return 0;
 }
 
 void PictureDecoder::Work() {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_Thread;
 
 namespace Lark::frontend {
 
@@ -39,6 +39,7 @@ class PictureDecoder {
   static constexpr size_t kKeep = 8;
 
  private:
+  static int Run(void* self);
   void Work();
 
   struct Job {
@@ -52,7 +53,8 @@ class PictureDecoder {
   std::deque<std::string> order_;           // done_, oldest first
   std::string busy_;                        // the path being decoded
   bool stop_ = false;
-  std::thread worker_;
+  // An SDL thread: SDL frees the error text a failed decode leaves behind when it ends.
+  SDL_Thread* worker_ = nullptr;
 };
 
 }  // namespace Lark::frontend
