@@ -21,6 +21,9 @@ class RecordingPresentation final : public plat::vn::Presentation {
   void ShowCharacter(const plat::vn::CharacterShow& show) override;
   void HideCharacter(const std::string& name, double fade) override;
   void SetButtonsEnabled(bool e) override { buttons_enabled = e; }
+  void PreparePictures(const std::vector<std::string>& paths) override {
+    prepared.push_back(paths);
+  }
 
   std::string speaker, text;
   int visible = 0;
@@ -30,8 +33,9 @@ class RecordingPresentation final : public plat::vn::Presentation {
   size_t backlog_size = 0;
   std::vector<plat::vn::ChoiceOption> choices;
   std::string background;
-  std::vector<std::string> characters;  // names on screen
-  std::vector<std::string> events;      // "bg room", "chara+ ren", "msg ren: text"…
+  std::vector<std::string> characters;             // names on screen
+  std::vector<std::string> events;                 // "bg room", "chara+ ren", "msg ren: text"…
+  std::vector<std::vector<std::string>> prepared;  // each label's pictures, as announced
 };
 
 class RecordingSound final : public plat::vn::Sound {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/sdl/PictureDecoder.h"
 #include "frontend/sdl/TextEngine.h"
 #include "platform/core/Log.h"
 #include "platform/res/ResourceSource.h"
@@ -239,9 +240,12 @@ void Renderer::DrawNode(Node& n, Look look, const Rect& clip) {
 SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   if (missing_.count(path)) return nullptr;
-  auto bytes = plat::res::Load(path, plat::res::AssetType::Image);
+  SurfacePtr ready = decoder_ ? decoder_->Take(path) : nullptr;
+  auto bytes = ready ? std::nullopt : plat::res::Load(path, plat::res::AssetType::Image);
   SDL_Texture* tex = nullptr;
-  if (bytes) {
+  if (ready) {
+    tex = Adopt(SDL_CreateTextureFromSurface(sdl_, ready.get()));
+  } else if (bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     if (SDL_Surface* s = IMG_Load_RW(rw, 1)) {
       tex = Adopt(SDL_CreateTextureFromSurface(sdl_, s));
@@ -258,6 +262,17 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   sprites_[path] = tex;
   return tex;
+}
+
+void Renderer::Prefetch(const std::vector<std::string>& paths) {
+  for (const auto& path : paths) {
+    if (path.empty() || sprites_.count(path) || missing_.count(path)) continue;
+    if (!decoder_) decoder_ = std::make_unique<PictureDecoder>();
+    if (decoder_->Has(path)) continue;
+    // A name that is no picture (an animated character's template) is not found and costs nothing.
+    if (auto bytes = plat::res::Load(path, plat::res::AssetType::Image))
+      decoder_->Queue(path, std::move(*bytes));
+  }
 }
 
 SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {

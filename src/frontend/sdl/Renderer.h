@@ -24,6 +24,7 @@ struct SDL_Vertex;
 namespace Lark::frontend {
 
 class TextEngine;
+class PictureDecoder;
 
 class Renderer {
  public:
@@ -47,6 +48,9 @@ class Renderer {
                                                int shrink = 1);
   // Drops cached textures (after a scene load, to bound memory).
   void Trim();
+  // Pictures about to be shown: read now and decoded on a worker, so the frame that first draws
+  // one does not decode it. One not decoded in time is loaded as without this.
+  void Prefetch(const std::vector<std::string>& paths);
 
  private:
   struct TextKey {
@@ -165,6 +169,7 @@ class Renderer {
   bool keep_scaled_ = false;
   int64_t scaled_pixels_ = 0;
   uint64_t next_serial_ = 1;
+  std::unique_ptr<PictureDecoder> decoder_;
 };
 
 // The world's screen capture, served by a renderer that outlives it.

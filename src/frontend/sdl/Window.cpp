@@ -67,8 +67,10 @@ class WindowDriver final : public FrameDriver {
       : FrameDriver(engine, world), sdl_(renderer), renderer_(renderer, text) {
     world.SetTextMeasurer(text.MakeMeasurer());
     world.SetScreenCapture(std::make_unique<RendererCapture>(renderer_, world));
+    world.SetPicturePreparer([this](const std::vector<std::string>& p) { renderer_.Prefetch(p); });
   }
   ~WindowDriver() override {
+    GetWorld().SetPicturePreparer(nullptr);
     GetWorld().SetTextMeasurer(nullptr);
     GetWorld().SetScreenCapture(nullptr);
   }

@@ -81,6 +81,12 @@ class World {
   // Installed by the front end that draws this world; nullptr when nothing can be captured.
   void SetScreenCapture(std::unique_ptr<ScreenCapture> c);
   ScreenCapture* Capturer() const { return capture_.get(); }
+  // Told which pictures are about to be shown, by a front end that can get them ready ahead.
+  using PicturePreparer = std::function<void(const std::vector<std::string>& paths)>;
+  void SetPicturePreparer(PicturePreparer p) { preparer_ = std::move(p); }
+  void PreparePictures(const std::vector<std::string>& paths) const {
+    if (preparer_ && !paths.empty()) preparer_(paths);
+  }
 
   SceneManager& Scenes() { return *scenes_; }
   Tweens& GetTweens() { return *tweens_; }
@@ -119,6 +125,7 @@ class World {
   std::vector<NodeRef> to_destroy_;
   std::unique_ptr<TextMeasurer> measurer_;
   std::unique_ptr<ScreenCapture> capture_;
+  PicturePreparer preparer_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Tweens> tweens_;
   Subject<Unit> back_key_;

@@ -51,6 +51,7 @@ class BgCommand final : public Command {
   void Execute(ScenarioEngine& e) override {
     e.View().SetBackground(e.LoadAsset(image, res::AssetType::Image, Where(), Column::Arg1), fade);
   }
+  const std::string* Picture() const override { return &image; }
 };
 
 class BgmCommand final : public Command {
@@ -100,6 +101,7 @@ class CharaCommand final : public Command {
     show.fade = fade;
     e.View().ShowCharacter(show);
   }
+  const std::string* Picture() const override { return &image; }
 };
 
 class CharaOffCommand final : public Command {

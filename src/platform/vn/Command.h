@@ -29,6 +29,8 @@ class Command {
   virtual void Execute(ScenarioEngine& engine) = 0;
   // True while the scenario must hold at this row.
   virtual bool Wait(ScenarioEngine&) { return false; }
+  // The picture this row will show, if any, so it can be loaded before the row runs.
+  virtual const std::string* Picture() const { return nullptr; }
 
   const RowRef& Where() const { return where_; }
   void SetWhere(RowRef where) { where_ = std::move(where); }

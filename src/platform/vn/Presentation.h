@@ -58,6 +58,8 @@ class Presentation {
   // An empty name hides every character.
   virtual void HideCharacter(const std::string& name, double fade) = 0;
   virtual void SetButtonsEnabled(bool /*enabled*/) {}
+  // The pictures the label just entered will show, in order, for a view that loads them ahead.
+  virtual void PreparePictures(const std::vector<std::string>& /*paths*/) {}
   virtual void SetAutoPageAdvance(bool /*on*/) {}
 };
 

@@ -114,7 +114,23 @@ Result<void> ScenarioEngine::JumpToLabel(std::string_view label) {
     view_.HideChoices();
   }
   pending_options_.clear();
+  view_.PreparePictures(UpcomingPictures());
   return {};
+}
+
+std::vector<std::string> ScenarioEngine::UpcomingPictures() const {
+  // Up to the next label: a jump elsewhere hints again when it lands.
+  size_t end = scenario_->commands.size();
+  for (const auto& [name, at] : scenario_->labels) {
+    if (at > pc_ && at < end) end = at;
+  }
+  std::vector<std::string> paths;
+  for (size_t i = pc_; i < end && paths.size() < kPicturesAhead; ++i) {
+    const std::string* p = scenario_->commands[i]->Picture();
+    if (p && !p->empty() && std::find(paths.begin(), paths.end(), *p) == paths.end())
+      paths.push_back(*p);
+  }
+  return paths;
 }
 
 Result<bool> ScenarioEngine::TrySetParameter(std::string_view name, const Value& value) {

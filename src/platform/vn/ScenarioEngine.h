@@ -147,6 +147,8 @@ class ScenarioEngine {
   bool ChoicePending() const { return choices_shown_; }
   void RunEnd();
   static constexpr size_t kBacklogLimit = 200;
+  // At most this many pictures are announced to the view when a label starts.
+  static constexpr size_t kPicturesAhead = 8;
 
  private:
   enum class State { Idle, Playing, Ended };
@@ -155,6 +157,7 @@ class ScenarioEngine {
   void TakeOption(size_t index, uint64_t generation);
   void FinishPage(TextCommand& line);
   void SetVisible(double shown);
+  std::vector<std::string> UpcomingPictures() const;
   Asset LoadAssetOf(const std::string& path, std::initializer_list<res::AssetType> types,
                     const RowRef& where, Column column);
 

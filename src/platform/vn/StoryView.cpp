@@ -257,6 +257,10 @@ void StoryView::HideCharacter(const std::string& name, double fade) {
   }
 }
 
+void StoryView::PreparePictures(const std::vector<std::string>& paths) {
+  if (World* w = GetNode().GetWorld()) w->PreparePictures(paths);
+}
+
 void StoryView::SetButtonsEnabled(bool enabled) {
   if (menu_) menu_->interactable = enabled;
 }

@@ -54,6 +54,7 @@ class StoryView final : public ui::Behaviour, public Presentation {
   void ShowCharacter(const CharacterShow& show) override;
   void HideCharacter(const std::string& name, double fade) override;
   void SetButtonsEnabled(bool enabled) override;
+  void PreparePictures(const std::vector<std::string>& paths) override;
   void SetAutoPageAdvance(bool on) override;
 
  private:

@@ -384,6 +384,22 @@ TEST_F(ScenarioEngineTest, BackKeyAsksTheCustomInterfaceFirst) {
   EXPECT_FALSE(vn->BacklogOpen());
 }
 
+TEST_F(ScenarioEngineTest, EnteringALabelAnnouncesItsPicturesOnceEachUpToTheNextLabel) {
+  std::string sheet =
+      "Command|Arg1|Arg2|Text\n*a\nBg|bg/one\nChara|ren|ch/ren\n|||一\n"
+      "Bg|bg/one\nCharaOff\nBg|bg/two\n*b\nBg|bg/three\n|||二\n*many\n";
+  for (int i = 0; i < 12; ++i) sheet.append("Bg|bg/").append(std::to_string(i)).append("\n");
+  ASSERT_TRUE(Load(sheet));
+  using Paths = std::vector<std::string>;
+  ASSERT_TRUE(vn->JumpToLabel("a"));
+  EXPECT_EQ(view.prepared.back(), (Paths{"bg/one", "ch/ren", "bg/two"}));
+  ASSERT_TRUE(vn->JumpToLabel("b"));
+  EXPECT_EQ(view.prepared.back(), (Paths{"bg/three"}));
+  ASSERT_TRUE(vn->JumpToLabel("many"));
+  ASSERT_EQ(view.prepared.back().size(), plat::vn::ScenarioEngine::kPicturesAhead);
+  EXPECT_EQ(view.prepared.back().front(), "bg/0") << "the nearest pictures first";
+}
+
 TEST_F(ScenarioEngineTest, OperationsReachTheSoundAndViews) {
   ASSERT_TRUE(
       Load("Command|Arg1|Arg2|Text\n*s\nBgm|bgm/morning.ogg|1\nSe|se/door\nVoice|voice/x\n"
