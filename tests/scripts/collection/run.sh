@@ -37,12 +37,9 @@ play() {
   fi
 }
 
-sql() {
-  local KEY
-  KEY=$(sed -n 's/^LARK_DB_KEY:STRING=//p' "$BUILD/CMakeCache.txt")
-  [ -n "$KEY" ] || fail "no LARK_DB_KEY in $BUILD/CMakeCache.txt"
-  printf "PRAGMA key='%s';\n.headers off\n%s\n" "${KEY//\'/\'\'}" "$1" | sqlcipher "$WORK/data/tmp.png"
-}
+# shellcheck source=../db.sh
+source "$HERE/../db.sh"
+sql() { db_query "$BUILD/CMakeCache.txt" "$WORK/data/tmp.png" "$1"; }
 
 play home.txt --skip-tutorial
 sql "INSERT OR IGNORE INTO player_story_state (id, chara_id, count_of_lap) VALUES (2, 2, 1);

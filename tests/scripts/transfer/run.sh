@@ -61,12 +61,9 @@ play() {
 
 # One value from a device's database, opened with the game's key (read from the CMake cache,
 # which scripts/play writes with its first build).
-sql() {
-  local KEY
-  KEY=$(sed -n 's/^LARK_DB_KEY:STRING=//p' "$CACHE")
-  [ -n "$KEY" ] || fail "no LARK_DB_KEY in $CACHE"
-  printf "PRAGMA key='%s';\n.headers off\n%s\n" "${KEY//\'/\'\'}" "$2" | sqlcipher "$WORK/$1/tmp.png"
-}
+# shellcheck source=../db.sh
+source "$HERE/../db.sh"
+sql() { db_query "$CACHE" "$WORK/$1/tmp.png" "$2"; }
 
 play A start.txt
 # Give A's player something to carry over: names and story progress (chips and the tutorial
