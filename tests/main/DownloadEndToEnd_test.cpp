@@ -24,6 +24,7 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
 #include "platform/res/ResourceSource.h"
+#include "support/GameDb.h"
 #include "support/Processes.h"
 #include "support/SqlProbe.h"
 #include "support/TempDir.h"
@@ -42,18 +43,9 @@ nlohmann::json ServedManifest(const std::string& version) {
 }
 
 std::string RecordedVersion(const std::string& data_dir) {
-  plat::Engine engine;
-  engine.Install<plat::os::Device>(
-      std::make_unique<plat::os::DesktopDevice>(KTAppVersion::BuildDesktopConfig(data_dir)));
-  const std::string key = SecureStoreUtility::GetDBKey();
-  sqlite3* db = nullptr;
-  std::string v;
-  if (sqlite3_open((data_dir + "/tmp.png").c_str(), &db) == SQLITE_OK) {
-    sqlite3_key(db, key.data(), static_cast<int>(key.size()));
-    v = QueryText(db, "SELECT current_resource_version FROM player_info WHERE id = 1").value_or("");
-  }
-  sqlite3_close(db);
-  return v;
+  return GameDb(data_dir)
+      .Text("SELECT current_resource_version FROM player_info WHERE id = 1")
+      .value_or("");
 }
 
 // The local manifest is the served one and every file it lists holds those bytes.

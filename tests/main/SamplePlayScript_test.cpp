@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
 
+#include "support/GameDb.h"
 #include "support/Processes.h"
 #include "support/TempDir.h"
 
@@ -93,22 +94,7 @@ TEST(SamplePlayScript, WaitsForASlowBackendInAPlayersSeconds) {
 }
 
 long long QueryInt(const std::string& data_dir, const std::string& sql) {
-  plat::Engine engine;
-  engine.Install<plat::os::Device>(
-      std::make_unique<plat::os::DesktopDevice>(Lark::KTAppVersion::BuildDesktopConfig(data_dir)));
-  const std::string key = Lark::SecureStoreUtility::GetDBKey();
-  sqlite3* db = nullptr;
-  long long v = -1;
-  if (sqlite3_open((data_dir + "/tmp.png").c_str(), &db) == SQLITE_OK) {
-    sqlite3_key(db, key.data(), static_cast<int>(key.size()));
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return v;
+  return GameDb(data_dir).Int(sql);
 }
 
 // docs/rewarded-video.txt with the placeholder adverts: five videos pay five chips (one closed

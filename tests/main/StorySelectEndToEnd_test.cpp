@@ -14,6 +14,7 @@
 #include "data/SecureStoreUtility.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
+#include "support/GameDb.h"
 #include "support/Processes.h"
 #include "support/SqlProbe.h"
 #include "support/TempDir.h"
@@ -24,28 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game database of a data directory, opened with the key of its copied data file.
-class GameDb {
+class StoryDb : public GameDb {
  public:
-  explicit GameDb(const fs::path& data) {
-    engine_.Install<plat::os::Device>(
-        std::make_unique<plat::os::DesktopDevice>(Lark::KTAppVersion::BuildDesktopConfig(data)));
-    const std::string key = Lark::SecureStoreUtility::GetDBKey();
-    EXPECT_FALSE(key.empty());
-    EXPECT_EQ(sqlite3_open((data / "tmp.png").c_str(), &db_), SQLITE_OK);
-    sqlite3_key(db_, key.data(), static_cast<int>(key.size()));
+  explicit StoryDb(const fs::path& data) : GameDb(data) {
+    EXPECT_FALSE(Key().empty());
+    EXPECT_EQ(OpenResult(), SQLITE_OK);
   }
-  ~GameDb() { sqlite3_close(db_); }
-  int64_t Int(const std::string& sql) { return QueryInt(db_, sql); }
-  bool Run(const std::string& sql) { return Exec(db_, sql); }
   int64_t Scene(int chapter, int scene, const char* column) {
     return Int(std::string("SELECT ") + column +
                " FROM player_story WHERE chara_id = 1 AND lap = 1 AND chapter_id = " +
                std::to_string(chapter) + " AND scene_id = " + std::to_string(scene));
   }
-
- private:
-  plat::Engine engine_;
-  sqlite3* db_ = nullptr;
 };
 
 int Play(const TempDir& dir, const DevServerProcess& dev, const std::string& script,
@@ -76,7 +66,7 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
               1000u)
         << shot;
   {
-    GameDb db(dir / "data");
+    StoryDb db(dir / "data");
     EXPECT_EQ(db.Int("SELECT chip_count FROM player_info WHERE id = 1"), 10 - 3 - 3);
     EXPECT_EQ(db.Scene(1, 1, "chapter_state"), 2);
     EXPECT_EQ(db.Scene(1, 2, "chapter_state"), 2);
@@ -137,7 +127,7 @@ TEST(StorySelectEndToEnd, ChipsPointsEndingsFromAFreshStart) {
          "quit\n";
   ASSERT_EQ(Play(dir, dev, dir / "endings.txt", {"--clock-offset", "86400"}), 0)
       << ReadText(dir / "lark.log");
-  GameDb db(dir / "data");
+  StoryDb db(dir / "data");
   EXPECT_EQ(db.Scene(7, 5, "chapter_state"), 2);
   EXPECT_EQ(db.Int("SELECT clear_state FROM player_story_state WHERE chara_id = 1"), 1);
   EXPECT_EQ(db.Int("SELECT playable_ending FROM player_story_state WHERE chara_id = 1"), 3)

@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Device.h"
 #include "platform/res/ResourceSource.h"
+#include "support/GameDb.h"
 #include "support/Processes.h"
 #include "support/TempDir.h"
 
@@ -104,14 +105,10 @@ TEST(StartupEndToEnd, NewPlayerReachesTheHomeScreen) {
   ASSERT_EQ(code, 0) << ReadText(dir / "lark.log");
 
   // The database, opened with the key from the copied data file.
-  plat::Engine engine;
-  engine.Install<plat::os::Device>(std::make_unique<plat::os::DesktopDevice>(
-      Lark::KTAppVersion::BuildDesktopConfig(dir / "data")));
-  const std::string key = Lark::SecureStoreUtility::GetDBKey();
-  ASSERT_FALSE(key.empty());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir / "data/tmp.png").c_str(), &db), SQLITE_OK);
-  sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+  GameDb game_db(dir / "data");
+  ASSERT_FALSE(game_db.Key().empty());
+  ASSERT_EQ(game_db.OpenResult(), SQLITE_OK);
+  sqlite3* db = game_db.Handle();
   EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM story"), 270);
   EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM character"), 6);
   EXPECT_EQ(QueryInt(db, "SELECT game_version FROM version_info WHERE id = 1"), 1);
@@ -128,7 +125,6 @@ TEST(StartupEndToEnd, NewPlayerReachesTheHomeScreen) {
   // The released content came down while the prologue played, whole and as listed.
   EXPECT_EQ(QueryText(db, "SELECT current_resource_version FROM player_info WHERE id = 1"),
             "1.0.0");
-  sqlite3_close(db);
   const std::string root = dir / "data/___data/";
   auto local = nlohmann::json::parse(ReadText(root + "KTMap"), nullptr, false);
   ASSERT_TRUE(local.is_object() && !local.empty());
