@@ -40,6 +40,13 @@ class Renderer {
   // False when nothing would look different, and then nothing is drawn. `whole` draws it all
   // (the window lost its picture).
   bool Repaint(plat::ui::World& world, bool whole = false);
+  // What the last repaint spent, for the window's frame trace (LARK_FRAME_TRACE).
+  struct RepaintCost {
+    uint64_t survey = 0, draw = 0;  // performance-counter ticks
+    int area_w = 0, area_h = 0;     // design units drawn again
+    int made = 0;                   // textures made while drawing
+  };
+  const RepaintCost& LastRepaint() const { return cost_; }
   // Keeps each picture also at the size it is shown at, so a renderer that scales in software
   // (the window without a graphics chip) copies it instead of filtering it afresh every frame.
   void KeepScaledCopies(bool on) { keep_scaled_ = on; }
@@ -170,6 +177,7 @@ class Renderer {
   int64_t scaled_pixels_ = 0;
   uint64_t next_serial_ = 1;
   std::unique_ptr<PictureDecoder> decoder_;
+  RepaintCost cost_;
 };
 
 // The world's screen capture, served by a renderer that outlives it.

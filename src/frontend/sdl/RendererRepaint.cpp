@@ -13,6 +13,7 @@ using namespace plat::ui;
 
 SDL_Texture* Renderer::Adopt(SDL_Texture* tex) {
   if (tex) serials_[tex] = next_serial_++;
+  ++cost_.made;
   return tex;
 }
 
@@ -179,7 +180,10 @@ Renderer::Output Renderer::Survey(World& world) {
 }
 
 bool Renderer::Repaint(World& world, bool whole) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  cost_ = {};
   const Output out = Survey(world);
+  cost_.survey = SDL_GetPerformanceCounter() - start;
   const Vec2 screen = world.ScreenSize();
   bool all = whole || !(out == shown_output_);
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -243,13 +247,17 @@ bool Renderer::Repaint(World& world, bool whole) {
                 b = std::min(screen.y, std::ceil(y1) + 2);
     area = {l, t, r - l, b - t};
   }
+  const uint64_t drawing = SDL_GetPerformanceCounter();
   Walk(world, nullptr, &area);
+  cost_.area_w = static_cast<int>(area.w);
+  cost_.area_h = static_cast<int>(area.h);
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
   SDL_FRect dst{0, 0, static_cast<float>(out.view_w), static_cast<float>(out.view_h)};
   SDL_RenderCopyF(sdl_, kept_, nullptr, &dst);
+  cost_.draw = SDL_GetPerformanceCounter() - drawing;
   return true;
 }
 

@@ -258,7 +258,19 @@ void StoryView::HideCharacter(const std::string& name, double fade) {
 }
 
 void StoryView::PreparePictures(const std::vector<std::string>& paths) {
-  if (World* w = GetNode().GetWorld()) w->PreparePictures(paths);
+  World* w = GetNode().GetWorld();
+  // Nobody to get them ready (the headless driver): not even the characters are looked into.
+  if (!w || !w->PreparesPictures()) return;
+  std::vector<std::string> all;
+  auto add = [&all](const std::string& p) {
+    if (std::find(all.begin(), all.end(), p) == all.end()) all.push_back(p);
+  };
+  for (const auto& path : paths) {
+    std::vector<std::string> parts = pictures_ ? pictures_(path) : std::vector<std::string>{};
+    if (parts.empty()) add(path);
+    for (const auto& part : parts) add(part);
+  }
+  w->PreparePictures(all);
 }
 
 void StoryView::SetButtonsEnabled(bool enabled) {
