@@ -267,12 +267,27 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
 void Renderer::Prefetch(const std::vector<std::string>& paths) {
   for (const auto& path : paths) {
     if (path.empty() || sprites_.count(path) || missing_.count(path)) continue;
+    if (std::find(to_read_.begin(), to_read_.end(), path) == to_read_.end())
+      to_read_.push_back(path);
+  }
+}
+
+void Renderer::ReadAhead(double ms) {
+  if (to_read_.empty()) return;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 start = SDL_GetPerformanceCounter();
+  do {
+    const std::string path = std::move(to_read_.front());
+    to_read_.pop_front();
+    // Drawn already (it came before its turn), or known to be missing.
+    if (sprites_.count(path) || missing_.count(path)) continue;
     if (!decoder_) decoder_ = std::make_unique<PictureDecoder>();
     if (decoder_->Has(path)) continue;
-    // A name that is no picture (an animated character's template) is not found and costs nothing.
+    // A name that is no picture is not found and costs nothing.
     if (auto bytes = plat::res::Load(path, plat::res::AssetType::Image))
       decoder_->Queue(path, std::move(*bytes));
-  }
+  } while (!to_read_.empty() &&
+           static_cast<double>(SDL_GetPerformanceCounter() - start) / freq * 1000 < ms);
 }
 
 SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {

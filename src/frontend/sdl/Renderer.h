@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -55,9 +56,13 @@ class Renderer {
                                                int shrink = 1);
   // Drops cached textures (after a scene load, to bound memory).
   void Trim();
-  // Pictures about to be shown: read now and decoded on a worker, so the frame that first draws
-  // one does not decode it. One not decoded in time is loaded as without this.
+  // Pictures about to be shown: read by ReadAhead and decoded on a worker, so the frame that
+  // first draws one does not decode it. One not decoded in time is loaded as without this.
   void Prefetch(const std::vector<std::string>& paths);
+  // Reads announced pictures' files for about `ms` (at least one file when any wait): a label's
+  // few dozen files are spread over the frames that follow, not all read in the one that
+  // announced them (the resource loader is the main thread's).
+  void ReadAhead(double ms);
 
  private:
   struct TextKey {
@@ -177,6 +182,7 @@ class Renderer {
   int64_t scaled_pixels_ = 0;
   uint64_t next_serial_ = 1;
   std::unique_ptr<PictureDecoder> decoder_;
+  std::deque<std::string> to_read_;
   RepaintCost cost_;
 };
 

@@ -86,6 +86,7 @@ class WindowDriver final : public FrameDriver {
     Step();
     renderer_.Draw(GetWorld());
     SDL_RenderPresent(sdl_);
+    renderer_.ReadAhead(1.0);
   }
 
   DrawnFrame Draw() override {
@@ -137,6 +138,8 @@ class WindowDriver final : public FrameDriver {
       if (drawn) SDL_RenderPresent(sdl_);
       redraw_ = false;
       if (drawn && trace_ms >= 0) Trace(now, stepped, seconds, trace_ms);
+      // Once the frame is shown: a tap that comes meanwhile waits a millisecond at most.
+      renderer_.ReadAhead(1.0);
       handled_ = 0;
       woken_ = 0;
       WaitForFrameOrInput(seconds(now) + GetEngine().FrameDuration(), seconds);

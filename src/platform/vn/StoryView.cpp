@@ -261,16 +261,23 @@ void StoryView::PreparePictures(const std::vector<std::string>& paths) {
   World* w = GetNode().GetWorld();
   // Nobody to get them ready (the headless driver): not even the characters are looked into.
   if (!w || !w->PreparesPictures()) return;
-  std::vector<std::string> all;
-  auto add = [&all](const std::string& p) {
-    if (std::find(all.begin(), all.end(), p) == all.end()) all.push_back(p);
-  };
-  for (const auto& path : paths) {
-    std::vector<std::string> parts = pictures_ ? pictures_(path) : std::vector<std::string>{};
-    if (parts.empty()) add(path);
-    for (const auto& part : parts) add(part);
+  if (!pictures_) {
+    w->PreparePictures(paths);
+    return;
   }
-  w->PreparePictures(all);
+  // Looked into one a frame (an animated character means reading and checking his skeleton),
+  // not all in the frame that starts the label.
+  announced_.insert(announced_.end(), paths.begin(), paths.end());
+}
+
+void StoryView::Update() {
+  if (announced_.empty()) return;
+  const std::string path = std::move(announced_.front());
+  announced_.pop_front();
+  World* w = GetNode().GetWorld();
+  if (!w || !pictures_) return;
+  std::vector<std::string> parts = pictures_(path);
+  w->PreparePictures(parts.empty() ? std::vector<std::string>{path} : parts);
 }
 
 void StoryView::SetButtonsEnabled(bool enabled) {

@@ -8,6 +8,7 @@
 // before the view.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ class StoryView final : public ui::Behaviour, public Presentation {
   void HideCharacter(const std::string& name, double fade) override;
   void SetButtonsEnabled(bool enabled) override;
   void PreparePictures(const std::vector<std::string>& paths) override;
+  void Update() override;
   void SetAutoPageAdvance(bool on) override;
 
  private:
@@ -70,6 +72,7 @@ class StoryView final : public ui::Behaviour, public Presentation {
   ScenarioEngine* engine_ = nullptr;
   CharacterBuilder builder_;
   CharacterPictures pictures_;
+  std::deque<std::string> announced_;  // pictures announced, not yet passed on
   ui::Image* background_ = nullptr;
   ui::Node* characters_ = nullptr;
   ui::Node* message_window_ = nullptr;

@@ -117,10 +117,12 @@ TEST_F(StoryCharactersTest, AStoryCharacterWaitsForTheScenariosMotions) {
 }
 
 // A label announces what it will show; an animated character is announced as the pictures of
-// his skeleton's parts, so a window can decode them before his entrance.
+// his skeleton's parts, so a window can decode them before his entrance. They are looked into
+// over the frames that follow, in the label's order.
 TEST_F(StoryCharactersTest, ALabelAnnouncesItsAnimatedCharactersAsTheirPartPictures) {
-  std::vector<std::vector<std::string>> prepared;
-  world_->SetPicturePreparer([&](const std::vector<std::string>& p) { prepared.push_back(p); });
+  std::vector<std::string> got;
+  world_->SetPicturePreparer(
+      [&](const std::vector<std::string>& p) { got.insert(got.end(), p.begin(), p.end()); });
   Load(
       "Bg|larkStory/Texture/BG/bg_story_02\n"
       "Chara|ren|larkStory/Texture/Character/1_ren_1|left\n"
@@ -130,11 +132,11 @@ TEST_F(StoryCharactersTest, ALabelAnnouncesItsAnimatedCharactersAsTheirPartPictu
       "|||||二\n"
       "End\n");
   ASSERT_TRUE(vn_->JumpToLabel("start"));
+  EXPECT_TRUE(got.empty()) << "nothing read in the frame that starts the label";
+  Frames(6);
   world_->SetPicturePreparer(nullptr);
-  ASSERT_EQ(prepared.size(), 1u);
-  const std::vector<std::string>& got = prepared[0];
+  ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "larkStory/Texture/BG/bg_story_02") << "in the label's order";
-  EXPECT_EQ(std::set<std::string>(got.begin(), got.end()).size(), got.size()) << "each once";
   for (const char* in : {"Images/Common/charaImg_05",
                          // Every skin's parts: a motion can change the skin.
                          "larkStory/Texture/Character/chara01/eye_open",
@@ -145,9 +147,12 @@ TEST_F(StoryCharactersTest, ALabelAnnouncesItsAnimatedCharactersAsTheirPartPictu
        {"larkStory/Texture/Character/1_ren_1", "larkStory/Texture/Character/1_ren_2"}) {
     EXPECT_EQ(std::find(got.begin(), got.end(), out), got.end()) << "a template is no picture";
   }
-  // Both templates draw the same skeleton: its parts come once, and each is a picture.
+  // Both templates draw the same skeleton: its parts, each a picture, and nothing else.
   const auto parts = StoryCharacters::Pictures("larkStory/Texture/Character/1_ren_1");
-  EXPECT_EQ(got.size(), parts.size() + 2);
+  EXPECT_EQ(std::set<std::string>(parts.begin(), parts.end()).size(), parts.size()) << "each once";
+  std::set<std::string> want(parts.begin(), parts.end());
+  want.insert({"larkStory/Texture/BG/bg_story_02", "Images/Common/charaImg_05"});
+  EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), want);
   for (const auto& part : parts) {
     EXPECT_TRUE(plat::res::Load(part, plat::res::AssetType::Image)) << part;
   }
@@ -167,6 +172,7 @@ TEST_F(StoryCharactersTest, WithoutAFrontEndThatPreparesPicturesNothingIsLookedU
     return std::vector<std::string>{};
   });
   Play("Chara|ren|larkStory/Texture/Character/1_ren_1|left\n|||||一\nEnd\n");
+  Frames(4);
   EXPECT_EQ(asked, 0);
   EXPECT_NE(StoryCharacters::FindController(*view_, "ren"), nullptr);
 }
