@@ -68,29 +68,32 @@ void Renderer::Trim() {
   lines_.clear();
 }
 
-void Renderer::Walk(World& world, const Node* above, const Rect* area) {
+void Renderer::Walk(World& world, const Node* above, const std::vector<Rect>* areas) {
   ++frame_;
   world_ = &world;
   world.Layout();
-  Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
-  if (area) {
-    // Only this part is drawn again; the rest of the target keeps what it shows.
-    screen = *area;
-    SetClip(screen);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_FRect all = ToSdl(screen);
-    SDL_RenderFillRectF(sdl_, &all);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  } else if (!dry_) {
+  const Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
+  if (!areas && !dry_) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
-  for (Node* root : world.RootsInOrder()) {
-    if (root == above) break;
-    DrawNode(*root, Look{}, screen);
+  const std::vector<Rect> whole{screen};
+  for (const Rect& area : areas ? *areas : whole) {
+    if (areas) {
+      // Only this part is drawn again; the rest of the target keeps what it shows.
+      SetClip(area);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_FRect all = ToSdl(area);
+      SDL_RenderFillRectF(sdl_, &all);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    }
+    for (Node* root : world.RootsInOrder()) {
+      if (root == above) break;
+      DrawNode(*root, Look{}, area);
+    }
   }
   if (!dry_) SDL_RenderSetClipRect(sdl_, nullptr);
   world_ = nullptr;

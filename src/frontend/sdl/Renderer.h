@@ -44,7 +44,8 @@ class Renderer {
   // What the last repaint spent, for the window's frame trace (LARK_FRAME_TRACE).
   struct RepaintCost {
     uint64_t survey = 0, draw = 0;  // performance-counter ticks
-    int area_w = 0, area_h = 0;     // design units drawn again
+    int area_w = 0, area_h = 0;     // the box round what was drawn again, in design units
+    int areas = 0;                  // parts drawn again
     int made = 0;                   // textures made while drawing
   };
   const RepaintCost& LastRepaint() const { return cost_; }
@@ -95,9 +96,13 @@ class Renderer {
     uint64_t hash;
     float x0, y0, x1, y1;
   };
-  // The drawing walk. While surveying (dry_) it only records marks; with `area` it draws that
-  // part alone, over what the target holds.
-  void Walk(plat::ui::World& world, const plat::ui::Node* above, const plat::ui::Rect* area);
+  // The drawing walk. While surveying (dry_) it only records marks; with `areas` it draws those
+  // parts alone, over what the target holds.
+  void Walk(plat::ui::World& world, const plat::ui::Node* above,
+            const std::vector<plat::ui::Rect>* areas);
+  // The parts of the screen to draw again for the marks that differ: a few boxes round them.
+  std::vector<plat::ui::Rect> ChangedAreas(const std::vector<Mark>& changed,
+                                           plat::ui::Vec2 screen) const;
   Output Survey(plat::ui::World& world);
   void DrawNode(plat::ui::Node& n, Look look, const plat::ui::Rect& clip);
   void ApplyButtonLook(const plat::ui::Node& n, const plat::ui::Button& b, Look& look) const;

@@ -156,15 +156,15 @@ class WindowDriver final : public FrameDriver {
     if (total < at_least_ms) return;
     const auto& c = renderer_.LastRepaint();
     const Uint64 presented = end - stepped - c.survey - c.draw;
-    std::fprintf(stderr,
-                 "[%.3f] frame %.2f ms: input %.2f, step %.2f, survey %.2f, draw %.2f (%dx%d), "
-                 "present %.2f, textures made %d\n",
-                 std::chrono::duration<double, std::milli>(
-                     std::chrono::steady_clock::now().time_since_epoch())
-                     .count(),
-                 total, seconds(handled_) * 1000, seconds(stepped - now) * 1000,
-                 seconds(c.survey) * 1000, seconds(c.draw) * 1000, c.area_w, c.area_h,
-                 seconds(presented) * 1000, c.made);
+    std::fprintf(
+        stderr,
+        "[%.3f] frame %.2f ms: input %.2f, step %.2f, survey %.2f, draw %.2f (%dx%d in %d), "
+        "present %.2f, textures made %d\n",
+        std::chrono::duration<double, std::milli>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count(),
+        total, seconds(handled_) * 1000, seconds(stepped - now) * 1000, seconds(c.survey) * 1000,
+        seconds(c.draw) * 1000, c.area_w, c.area_h, c.areas, seconds(presented) * 1000, c.made);
   }
 
   // Sleeps until `deadline` (seconds on the performance counter) or until an event that should
