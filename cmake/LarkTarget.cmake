@@ -1,10 +1,12 @@
 # Common flags for every target of ours.
 add_library(lark_options INTERFACE)
 target_compile_options(lark_options INTERFACE -Wall -Wextra)
-# GCC 12 at -O2 warns about its own std::string (a false -Wrestrict where operator+ is inlined).
+# GCC 12 at -O2 warns about its own containers where they are inlined (std::string's operator+,
+# std::vector's insert and comparison): false -Wrestrict and -Wstringop-* findings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(lark_options INTERFACE -Wno-restrict)
+  target_compile_options(lark_options INTERFACE -Wno-restrict -Wno-stringop-overflow
+                                                -Wno-stringop-overread)
 endif()
 if(LARK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -273,7 +273,11 @@ void S3Client::Fail(const std::shared_ptr<Op>& op, StorageFailure f) {
   auto info = std::move(op->info_done);
   Remove(op);
   if (put) put(PutResult{false, f});
-  if (info) info(InfoResult{false, {}, f});
+  if (info) {
+    InfoResult r;
+    r.failure = f;
+    info(r);
+  }
 }
 
 void S3Client::Remove(const std::shared_ptr<Op>& op) {
