@@ -100,6 +100,9 @@ class Renderer {
   // parts alone, over what the target holds.
   void Walk(plat::ui::World& world, const plat::ui::Node* above,
             const std::vector<plat::ui::Rect>* areas);
+  // The marks of two lists (the picture shown, the survey's) that are not in a run both share
+  // in order.
+  static void Unshared(const Mark* a, size_t na, const Mark* b, size_t nb, std::vector<Mark>& out);
   // The parts of the screen to draw again for the marks that differ: a few boxes round them.
   std::vector<plat::ui::Rect> ChangedAreas(const std::vector<Mark>& changed,
                                            plat::ui::Vec2 screen) const;

@@ -179,6 +179,46 @@ Renderer::Output Renderer::Survey(World& world) {
   return out;
 }
 
+void Renderer::Unshared(const Mark* a, size_t na, const Mark* b, size_t nb,
+                        std::vector<Mark>& out) {
+  if (na == nb) {
+    // The same number of calls (a character moving, a line being revealed): call by call.
+    for (size_t i = 0; i < na; ++i) {
+      if (a[i].hash == b[i].hash) continue;
+      out.push_back(a[i]);
+      out.push_back(b[i]);
+    }
+    return;
+  }
+  // A longest run the two share in order; beyond a small table, all of both.
+  constexpr size_t kCells = 250'000;
+  if (na == 0 || nb == 0 || na * nb > kCells) {
+    out.insert(out.end(), a, a + na);
+    out.insert(out.end(), b, b + nb);
+    return;
+  }
+  std::vector<uint32_t> len((na + 1) * (nb + 1), 0);
+  auto at = [&](size_t i, size_t j) -> uint32_t& { return len[i * (nb + 1) + j]; };
+  for (size_t i = na; i-- > 0;) {
+    for (size_t j = nb; j-- > 0;) {
+      at(i, j) =
+          a[i].hash == b[j].hash ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    }
+  }
+  size_t i = 0, j = 0;
+  while (i < na && j < nb) {
+    if (a[i].hash == b[j].hash) {
+      ++i, ++j;
+    } else if (at(i + 1, j) >= at(i, j + 1)) {
+      out.push_back(a[i++]);
+    } else {
+      out.push_back(b[j++]);
+    }
+  }
+  out.insert(out.end(), a + i, a + na);
+  out.insert(out.end(), b + j, b + nb);
+}
+
 std::vector<Rect> Renderer::ChangedAreas(const std::vector<Mark>& changed, Vec2 screen) const {
   // Whole design units and a unit to spare, so a part drawn at a fraction is covered.
   struct Box {
@@ -243,16 +283,11 @@ bool Renderer::Repaint(World& world, bool whole) {
       ++tail;
     }
     if (head == n_old && head == n_new) return false;
-    // Where it is drawn now, and where it was. As many calls as before: only those that differ
-    // in their place (a pixel no such call touches sees the same calls, in the same order).
+    // Where it is drawn now, and where it was, of the calls the two lists do not share in
+    // order: a pixel none of those touches sees the same calls, in the same order.
     std::vector<Mark> changed;
-    const bool aligned = n_old == n_new;
-    for (size_t i = head; i < n_new - tail; ++i) {
-      if (!aligned || marks_[i].hash != shown_[i].hash) changed.push_back(marks_[i]);
-    }
-    for (size_t i = head; i < n_old - tail; ++i) {
-      if (!aligned || marks_[i].hash != shown_[i].hash) changed.push_back(shown_[i]);
-    }
+    Unshared(shown_.data() + head, n_old - tail - head, marks_.data() + head, n_new - tail - head,
+             changed);
     areas = ChangedAreas(changed, screen);
     if (areas.empty()) {
       // Only calls that leave nothing on screen changed.

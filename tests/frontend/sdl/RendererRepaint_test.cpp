@@ -161,6 +161,16 @@ TEST_P(RendererRepaintScaled, DrawsOnlyWhatChangedAndLeavesTheSamePixelsAsAWhole
          box->Transform().position = {180, 280};
          button->Get<Image>()->color = {0.3f, 0.5f, 0.9f, 1};
        }},
+      {"a panel hides while a box far from it moves",
+       [&] {
+         panel->SetActive(false);
+         box->Transform().position.y -= 6.2f;
+       }},
+      {"and shows again while a text grows",
+       [&] {
+         panel->SetActive(true);
+         label->Get<plat::ui::Text>()->text += "朝霧家の朝。";
+       }},
       {"five things change at once",
        [&] {
          box->Get<Image>()->color = {0.1f, 0.8f, 0.1f, 1};
@@ -197,6 +207,11 @@ TEST_F(RendererRepaint, ChangesFarApartAreDrawnAsPartsOfTheirOwn) {
   ASSERT_TRUE(kept.renderer->Repaint(world));
   EXPECT_EQ(kept.renderer->LastRepaint().areas, 1);
   EXPECT_LT(kept.renderer->LastRepaint().area_w, 200) << "the picture alone";
+  // Calls come and go (the panel and what it holds): the rest still lines up.
+  panel->SetActive(false);
+  box->Transform().position.x -= 4;
+  ASSERT_TRUE(kept.renderer->Repaint(world));
+  EXPECT_EQ(kept.renderer->LastRepaint().areas, 2);
 }
 
 TEST_F(RendererRepaint, DrawsWholeWhenAskedOrWhenTheOutputChanges) {
