@@ -33,6 +33,7 @@
 #include "data/master/KTParseManager.h"
 #include "data/master/MasterArchive.h"
 #include "game/StoryDefs.h"
+#include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/ui/Components.h"
@@ -83,6 +84,8 @@ class DiskLoad {
     for (int i = 0; i < g_disk_writers; ++i)
       threads_.emplace_back([this, path = dir + "/disk-load-" + std::to_string(i)](
                                 std::stop_token stop) { Write(stop, path); });
+    // The start meets the load at its height, not while it builds up.
+    if (g_disk_writers > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     threads_.emplace_back(
         [this, path = dir + "/disk-probe"](std::stop_token stop) { Probe(stop, path); });
   }
@@ -316,18 +319,28 @@ void StartupFrames(benchmark::State& state, bool generated, bool warm) {
   if (generated) AddGeneratedTables(f);
   Phases worst;
   std::vector<double> probes;
+  // What a start left to workers ends with its process, before the next one starts.
+  bool launched = false;
+  auto settle = [&] {
+    if (launched)
+      FramePump{0, "settle"}.Run(
+          f, [] { return plat::activity::Pending() == 0; }, 5);
+  };
   for (auto _ : state) {
     state.PauseTiming();
+    settle();
     std::filesystem::remove_all(f.DataDir());
     Phases p;
-    if (warm && !OneStart(f, p)) state.SkipWithError("no first start");
-    state.ResumeTiming();
+    if (warm && !(launched = OneStart(f, p))) state.SkipWithError("no first start");
+    settle();
     {
       DiskLoad load(std::filesystem::path(f.DataDir()).parent_path().string());
+      state.ResumeTiming();
       if (g_trace_frames >= 0)
         std::fprintf(stderr, "%s start, %s master\n", warm ? "warm" : "first",
                      generated ? "100k" : "sample");
       if (!OneStart(f, p)) state.SkipWithError("no start-up");
+      launched = true;
       auto seen = load.ProbeSeconds();
       probes.insert(probes.end(), seen.begin(), seen.end());
     }
