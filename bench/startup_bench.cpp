@@ -164,12 +164,14 @@ std::vector<Lark::tools::MasterSource> GeneratedTables(int total) {
                       "REAL NOT NULL"};
     const int rows = RowsOf(t, total);
     for (int r = 1; r <= rows; ++r) {
-      s.rows_json.push_back("[" + std::to_string(r) + "," + std::to_string(r % 6 + 1) + "," +
-                            std::to_string(r % 9 + 1) + "," + (r % 2 ? "true" : "false") +
-                            ",\"タイトル" + std::to_string(r) + "\",\"本文のテキスト row " +
-                            std::to_string(r) + " of table " + std::to_string(t) +
-                            "\",\"bg_story_" + std::to_string(r % 20) + "\"," +
-                            std::to_string(r * 0.25) + "]");
+      // Built in pieces: GCC 12's -Wrestrict misfires on one long chain of `+`.
+      std::string row = "[";
+      row += std::to_string(r) + "," + std::to_string(r % 6 + 1) + "," + std::to_string(r % 9 + 1) +
+             "," + (r % 2 ? "true" : "false");
+      row += ",\"タイトル" + std::to_string(r) + "\",\"本文のテキスト row ";
+      row += std::to_string(r) + " of table " + std::to_string(t);
+      row += "\",\"bg_story_" + std::to_string(r % 20) + "\"," + std::to_string(r * 0.25) + "]";
+      s.rows_json.push_back(std::move(row));
     }
     out.push_back(std::move(s));
   }
@@ -425,6 +427,9 @@ struct ParseBench {
 
 // One game running at a time: the 500k archive replaces the 100k one's.
 ParseBench& Parse(int total = kRows) {
+  // Made first, so the registry outlives the fixture kept here until exit.
+  static Lark::SingletonRegistry& registry = Lark::SingletonRegistry::Get();
+  (void)registry;
   static std::unique_ptr<ParseBench> b;
   static int made = 0;
   if (!b || made != total) {

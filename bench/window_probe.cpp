@@ -6,10 +6,11 @@
 //   window_probe tap X Y                       one tap at window pixel X,Y
 //   window_probe still MS TIMEOUT_S            waits until the picture holds for MS
 //   window_probe latency X Y TAPS [SETTLE_MS [RX RY RW RH]]
-//       TAPS taps, each once the picture shows nothing new for SETTLE_MS (default 700): the
-//       milliseconds from the tap to the first picture not seen while idle (a blinking marker
-//       goes through a few pictures; one it never showed answers the tap), one a line, then a
-//       summary line. With a region, only its pixels count.
+//       TAPS taps, each once the picture shows nothing new for SETTLE_MS (default 700), and
+//       then once more while the idle pictures are learnt: the milliseconds from the tap to the
+//       first picture not seen while idle (a blinking marker goes through a few pictures; one
+//       it never showed answers the tap), one a line, then a summary line. With a region, only
+//       its pixels count.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xlib.h>
@@ -178,7 +179,12 @@ int Latency(Probe& p, int x, int y, int taps, double settle_ms) {
   int unsettled = 0;
   size_t idle_pictures = 0;
   for (int i = 0; i < taps; ++i) {
+    // The last answer's own pictures (a line revealed from its first character) are not idle:
+    // a next line by the same speaker starts with the same empty window. So the idle pictures
+    // are learnt only once those are over.
     std::set<size_t> idle;
+    if (!p.Settle(settle_ms, 15, idle)) ++unsettled;
+    idle.clear();
     if (!p.Settle(settle_ms, 15, idle)) ++unsettled;
     idle_pictures = std::max(idle_pictures, idle.size());
     const auto start = Clock::now();

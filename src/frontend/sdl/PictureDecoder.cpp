@@ -11,6 +11,12 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const {
   SDL_FreeSurface(s);
 }
 
+namespace {
+int64_t Pixels(const SDL_Surface* s) {
+  return s ? static_cast<int64_t>(s->w) * s->h : 0;
+}
+}  // namespace
+
 PictureDecoder::~PictureDecoder() {
   {
     std::lock_guard lock(mu_);
@@ -43,6 +49,7 @@ SurfacePtr PictureDecoder::Take(const std::string& path) {
   auto it = done_.find(path);
   if (it == done_.end()) return nullptr;
   SurfacePtr s = std::move(it->second);
+  pixels_ -= Pixels(s.get());
   done_.erase(it);
   order_.erase(std::find(order_.begin(), order_.end(), path));
   return s;
@@ -68,10 +75,13 @@ void PictureDecoder::Work() {
     lock.lock();
     busy_.clear();
     if (!s) continue;  // the frame that needs it tries again and says why it failed
+    pixels_ += Pixels(s.get());
     done_[job.path] = std::move(s);
     order_.push_back(job.path);
-    while (order_.size() > kKeep) {
-      done_.erase(order_.front());
+    while (order_.size() > keep_ || (pixels_ > keep_pixels_ && order_.size() > 1)) {
+      auto old = done_.find(order_.front());
+      pixels_ -= Pixels(old->second.get());
+      done_.erase(old);
       order_.pop_front();
     }
   }

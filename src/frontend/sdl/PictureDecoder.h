@@ -23,7 +23,10 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 class PictureDecoder {
  public:
-  PictureDecoder() = default;
+  // Decoded pictures nobody took are kept up to `keep` of them and `keep_pixels` pixels in all;
+  // beyond that the oldest are dropped (taken later, such a picture is decoded on the spot).
+  explicit PictureDecoder(size_t keep = kKeep, int64_t keep_pixels = kKeepPixels)
+      : keep_(keep), keep_pixels_(keep_pixels) {}
   ~PictureDecoder();
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -35,8 +38,10 @@ class PictureDecoder {
   // (it decodes the picture itself, as without a decoder). A path taken is forgotten.
   SurfacePtr Take(const std::string& path);
 
-  // Decoded pictures nobody took are dropped beyond this many, oldest first.
-  static constexpr size_t kKeep = 8;
+  // A label's backgrounds and its animated characters' parts (a few dozen small pictures each),
+  // with room to spare; 64 MB of pixels at most.
+  static constexpr size_t kKeep = 160;
+  static constexpr int64_t kKeepPixels = 16'000'000;
 
  private:
   static int Run(void* self);
@@ -52,6 +57,9 @@ class PictureDecoder {
   std::map<std::string, SurfacePtr> done_;  // null: it could not be decoded
   std::deque<std::string> order_;           // done_, oldest first
   std::string busy_;                        // the path being decoded
+  const size_t keep_;
+  const int64_t keep_pixels_;
+  int64_t pixels_ = 0;  // in done_
   bool stop_ = false;
   // An SDL thread: SDL frees the error text a failed decode leaves behind when it ends.
   SDL_Thread* worker_ = nullptr;

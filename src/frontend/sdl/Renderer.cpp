@@ -68,29 +68,32 @@ void Renderer::Trim() {
   lines_.clear();
 }
 
-void Renderer::Walk(World& world, const Node* above, const Rect* area) {
+void Renderer::Walk(World& world, const Node* above, const std::vector<Rect>* areas) {
   ++frame_;
   world_ = &world;
   world.Layout();
-  Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
-  if (area) {
-    // Only this part is drawn again; the rest of the target keeps what it shows.
-    screen = *area;
-    SetClip(screen);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_FRect all = ToSdl(screen);
-    SDL_RenderFillRectF(sdl_, &all);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  } else if (!dry_) {
+  const Rect screen{0, 0, world.ScreenSize().x, world.ScreenSize().y};
+  if (!areas && !dry_) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
-  for (Node* root : world.RootsInOrder()) {
-    if (root == above) break;
-    DrawNode(*root, Look{}, screen);
+  const std::vector<Rect> whole{screen};
+  for (const Rect& area : areas ? *areas : whole) {
+    if (areas) {
+      // Only this part is drawn again; the rest of the target keeps what it shows.
+      SetClip(area);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_FRect all = ToSdl(area);
+      SDL_RenderFillRectF(sdl_, &all);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    }
+    for (Node* root : world.RootsInOrder()) {
+      if (root == above) break;
+      DrawNode(*root, Look{}, area);
+    }
   }
   if (!dry_) SDL_RenderSetClipRect(sdl_, nullptr);
   world_ = nullptr;
@@ -267,12 +270,27 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path) {
 void Renderer::Prefetch(const std::vector<std::string>& paths) {
   for (const auto& path : paths) {
     if (path.empty() || sprites_.count(path) || missing_.count(path)) continue;
+    if (std::find(to_read_.begin(), to_read_.end(), path) == to_read_.end())
+      to_read_.push_back(path);
+  }
+}
+
+void Renderer::ReadAhead(double ms) {
+  if (to_read_.empty()) return;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 start = SDL_GetPerformanceCounter();
+  do {
+    const std::string path = std::move(to_read_.front());
+    to_read_.pop_front();
+    // Drawn already (it came before its turn), or known to be missing.
+    if (sprites_.count(path) || missing_.count(path)) continue;
     if (!decoder_) decoder_ = std::make_unique<PictureDecoder>();
     if (decoder_->Has(path)) continue;
-    // A name that is no picture (an animated character's template) is not found and costs nothing.
+    // A name that is no picture is not found and costs nothing.
     if (auto bytes = plat::res::Load(path, plat::res::AssetType::Image))
       decoder_->Queue(path, std::move(*bytes));
-  }
+  } while (!to_read_.empty() &&
+           static_cast<double>(SDL_GetPerformanceCounter() - start) / freq * 1000 < ms);
 }
 
 SDL_Texture* Renderer::PixelTexture(const std::shared_ptr<ImageData>& px) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -40,6 +41,14 @@ class Renderer {
   // False when nothing would look different, and then nothing is drawn. `whole` draws it all
   // (the window lost its picture).
   bool Repaint(plat::ui::World& world, bool whole = false);
+  // What the last repaint spent, for the window's frame trace (LARK_FRAME_TRACE).
+  struct RepaintCost {
+    uint64_t survey = 0, draw = 0;  // performance-counter ticks
+    int area_w = 0, area_h = 0;     // the box round what was drawn again, in design units
+    int areas = 0;                  // parts drawn again
+    int made = 0;                   // textures made while drawing
+  };
+  const RepaintCost& LastRepaint() const { return cost_; }
   // Keeps each picture also at the size it is shown at, so a renderer that scales in software
   // (the window without a graphics chip) copies it instead of filtering it afresh every frame.
   void KeepScaledCopies(bool on) { keep_scaled_ = on; }
@@ -48,9 +57,13 @@ class Renderer {
                                                int shrink = 1);
   // Drops cached textures (after a scene load, to bound memory).
   void Trim();
-  // Pictures about to be shown: read now and decoded on a worker, so the frame that first draws
-  // one does not decode it. One not decoded in time is loaded as without this.
+  // Pictures about to be shown: read by ReadAhead and decoded on a worker, so the frame that
+  // first draws one does not decode it. One not decoded in time is loaded as without this.
   void Prefetch(const std::vector<std::string>& paths);
+  // Reads announced pictures' files for about `ms` (at least one file when any wait): a label's
+  // few dozen files are spread over the frames that follow, not all read in the one that
+  // announced them (the resource loader is the main thread's).
+  void ReadAhead(double ms);
 
  private:
   struct TextKey {
@@ -83,9 +96,13 @@ class Renderer {
     uint64_t hash;
     float x0, y0, x1, y1;
   };
-  // The drawing walk. While surveying (dry_) it only records marks; with `area` it draws that
-  // part alone, over what the target holds.
-  void Walk(plat::ui::World& world, const plat::ui::Node* above, const plat::ui::Rect* area);
+  // The drawing walk. While surveying (dry_) it only records marks; with `areas` it draws those
+  // parts alone, over what the target holds.
+  void Walk(plat::ui::World& world, const plat::ui::Node* above,
+            const std::vector<plat::ui::Rect>* areas);
+  // The parts of the screen to draw again for the marks that differ: a few boxes round them.
+  std::vector<plat::ui::Rect> ChangedAreas(const std::vector<Mark>& changed,
+                                           plat::ui::Vec2 screen) const;
   Output Survey(plat::ui::World& world);
   void DrawNode(plat::ui::Node& n, Look look, const plat::ui::Rect& clip);
   void ApplyButtonLook(const plat::ui::Node& n, const plat::ui::Button& b, Look& look) const;
@@ -170,6 +187,8 @@ class Renderer {
   int64_t scaled_pixels_ = 0;
   uint64_t next_serial_ = 1;
   std::unique_ptr<PictureDecoder> decoder_;
+  std::deque<std::string> to_read_;
+  RepaintCost cost_;
 };
 
 // The world's screen capture, served by a renderer that outlives it.

@@ -13,6 +13,7 @@ using namespace plat::ui;
 
 SDL_Texture* Renderer::Adopt(SDL_Texture* tex) {
   if (tex) serials_[tex] = next_serial_++;
+  ++cost_.made;
   return tex;
 }
 
@@ -178,19 +179,59 @@ Renderer::Output Renderer::Survey(World& world) {
   return out;
 }
 
+std::vector<Rect> Renderer::ChangedAreas(const std::vector<Mark>& changed, Vec2 screen) const {
+  // Whole design units and a unit to spare, so a part drawn at a fraction is covered.
+  struct Box {
+    float l, t, r, b;
+    float Size() const { return (r - l) * (b - t); }
+    Box With(const Box& o) const {
+      return {std::min(l, o.l), std::min(t, o.t), std::max(r, o.r), std::max(b, o.b)};
+    }
+    bool Meets(const Box& o) const { return l <= o.r && o.l <= r && t <= o.b && o.t <= b; }
+  };
+  std::vector<Box> boxes;
+  for (const Mark& m : changed) {
+    if (m.x1 <= m.x0 || m.y1 <= m.y0) continue;  // leaves nothing on screen
+    Box b{std::max(0.f, std::floor(m.x0) - 2), std::max(0.f, std::floor(m.y0) - 2),
+          std::min(screen.x, std::ceil(m.x1) + 2), std::min(screen.y, std::ceil(m.y1) + 2)};
+    if (b.r <= b.l || b.b <= b.t) continue;
+    // Into a box it meets, which may then meet others.
+    for (;;) {
+      auto it = std::find_if(boxes.begin(), boxes.end(), [&](const Box& o) { return o.Meets(b); });
+      if (it == boxes.end()) break;
+      b = b.With(*it);
+      boxes.erase(it);
+    }
+    boxes.push_back(b);
+  }
+  // A few parts at most: each is a walk of the whole world. Those that grow least join first.
+  constexpr size_t kParts = 4;
+  while (boxes.size() > kParts) {
+    size_t bi = 0, bj = 1;
+    float best = 1e30f;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const float grow = boxes[i].With(boxes[j]).Size() - boxes[i].Size() - boxes[j].Size();
+        if (grow < best) best = grow, bi = i, bj = j;
+      }
+    }
+    boxes[bi] = boxes[bi].With(boxes[bj]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+  std::vector<Rect> out;
+  for (const Box& b : boxes) out.push_back({b.l, b.t, b.r - b.l, b.b - b.t});
+  return out;
+}
+
 bool Renderer::Repaint(World& world, bool whole) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  cost_ = {};
   const Output out = Survey(world);
+  cost_.survey = SDL_GetPerformanceCounter() - start;
   const Vec2 screen = world.ScreenSize();
   bool all = whole || !(out == shown_output_);
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  std::vector<Rect> areas;
   if (!all) {
-    auto unite = [&](const Mark& m) {
-      if (m.x1 <= m.x0 || m.y1 <= m.y0) return;
-      x0 = std::min(x0, m.x0);
-      y0 = std::min(y0, m.y0);
-      x1 = std::max(x1, m.x1);
-      y1 = std::max(y1, m.y1);
-    };
     // What differs lies between the calls both pictures begin with and those they end with: a
     // line of text that comes or goes changes the middle of the list and not its ends.
     const size_t n_old = shown_.size(), n_new = marks_.size();
@@ -202,10 +243,18 @@ bool Renderer::Repaint(World& world, bool whole) {
       ++tail;
     }
     if (head == n_old && head == n_new) return false;
-    // Where it is drawn now, and where it was.
-    for (size_t i = head; i < n_new - tail; ++i) unite(marks_[i]);
-    for (size_t i = head; i < n_old - tail; ++i) unite(shown_[i]);
-    if (x1 <= x0 || y1 <= y0) {
+    // Where it is drawn now, and where it was. As many calls as before: only those that differ
+    // in their place (a pixel no such call touches sees the same calls, in the same order).
+    std::vector<Mark> changed;
+    const bool aligned = n_old == n_new;
+    for (size_t i = head; i < n_new - tail; ++i) {
+      if (!aligned || marks_[i].hash != shown_[i].hash) changed.push_back(marks_[i]);
+    }
+    for (size_t i = head; i < n_old - tail; ++i) {
+      if (!aligned || marks_[i].hash != shown_[i].hash) changed.push_back(shown_[i]);
+    }
+    areas = ChangedAreas(changed, screen);
+    if (areas.empty()) {
       // Only calls that leave nothing on screen changed.
       shown_.swap(marks_);
       return false;
@@ -235,21 +284,24 @@ bool Renderer::Repaint(World& world, bool whole) {
     return true;
   }
   SDL_RenderSetScale(sdl_, out.sx, out.sy);
-  // Whole design units and a unit to spare, so a part drawn at a fraction is covered.
-  Rect area{0, 0, screen.x, screen.y};
-  if (!all) {
-    const float l = std::max(0.f, std::floor(x0) - 2), t = std::max(0.f, std::floor(y0) - 2);
-    const float r = std::min(screen.x, std::ceil(x1) + 2),
-                b = std::min(screen.y, std::ceil(y1) + 2);
-    area = {l, t, r - l, b - t};
+  if (all) areas = {Rect{0, 0, screen.x, screen.y}};
+  const uint64_t drawing = SDL_GetPerformanceCounter();
+  Walk(world, nullptr, &areas);
+  float l = screen.x, t = screen.y, r = 0, b = 0;
+  for (const Rect& a : areas) {
+    l = std::min(l, a.x), t = std::min(t, a.y);
+    r = std::max(r, a.x + a.w), b = std::max(b, a.y + a.h);
   }
-  Walk(world, nullptr, &area);
+  cost_.area_w = static_cast<int>(r - l);
+  cost_.area_h = static_cast<int>(b - t);
+  cost_.areas = static_cast<int>(areas.size());
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
   SDL_FRect dst{0, 0, static_cast<float>(out.view_w), static_cast<float>(out.view_h)};
   SDL_RenderCopyF(sdl_, kept_, nullptr, &dst);
+  cost_.draw = SDL_GetPerformanceCounter() - drawing;
   return true;
 }
 

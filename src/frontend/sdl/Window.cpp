@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "frontend/sdl/FrameDriver.h"
@@ -83,6 +86,7 @@ class WindowDriver final : public FrameDriver {
     Step();
     renderer_.Draw(GetWorld());
     SDL_RenderPresent(sdl_);
+    renderer_.ReadAhead(1.0);
   }
 
   DrawnFrame Draw() override {
@@ -118,6 +122,9 @@ class WindowDriver final : public FrameDriver {
     renderer_.KeepScaledCopies(software);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [freq](Uint64 t) { return static_cast<double>(t) / freq; };
+    // LARK_FRAME_TRACE=MS: every drawn frame that took MS or more, on stderr, in parts.
+    const char* trace = std::getenv("LARK_FRAME_TRACE");
+    const double trace_ms = trace ? std::atof(trace) : -1;
     Uint64 last = SDL_GetPerformanceCounter();
     while (!GetEngine().QuitRequested()) {
       Pump(true);
@@ -126,14 +133,40 @@ class WindowDriver final : public FrameDriver {
       const double dt = seconds(now - last);
       last = now;
       GetEngine().Step(dt > 0.1 ? 0.1 : dt);
-      if (renderer_.Repaint(GetWorld(), redraw_)) SDL_RenderPresent(sdl_);
+      const Uint64 stepped = SDL_GetPerformanceCounter();
+      const bool drawn = renderer_.Repaint(GetWorld(), redraw_);
+      if (drawn) SDL_RenderPresent(sdl_);
       redraw_ = false;
+      if (drawn && trace_ms >= 0) Trace(now, stepped, seconds, trace_ms);
+      // Once the frame is shown: a tap that comes meanwhile waits a millisecond at most.
+      renderer_.ReadAhead(1.0);
+      handled_ = 0;
+      woken_ = 0;
       WaitForFrameOrInput(seconds(now) + GetEngine().FrameDuration(), seconds);
     }
     return 0;
   }
 
  private:
+  template <typename Seconds>
+  void Trace(Uint64 now, Uint64 stepped, const Seconds& seconds, double at_least_ms) {
+    const Uint64 end = SDL_GetPerformanceCounter();
+    const Uint64 from = woken_ ? woken_ : now;
+    const double total = seconds(end - from) * 1000;
+    if (total < at_least_ms) return;
+    const auto& c = renderer_.LastRepaint();
+    const Uint64 presented = end - stepped - c.survey - c.draw;
+    std::fprintf(
+        stderr,
+        "[%.3f] frame %.2f ms: input %.2f, step %.2f, survey %.2f, draw %.2f (%dx%d in %d), "
+        "present %.2f, textures made %d\n",
+        std::chrono::duration<double, std::milli>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count(),
+        total, seconds(handled_) * 1000, seconds(stepped - now) * 1000, seconds(c.survey) * 1000,
+        seconds(c.draw) * 1000, c.area_w, c.area_h, c.areas, seconds(presented) * 1000, c.made);
+  }
+
   // Sleeps until `deadline` (seconds on the performance counter) or until an event that should
   // be answered now; events that can wait for the frame (pointer motion) are handled as they
   // come and the sleep goes on.
@@ -149,7 +182,14 @@ class WindowDriver final : public FrameDriver {
         if (SDL_PollEvent(&e) && Handle(e, true)) return;
         continue;
       }
-      if (SDL_WaitEventTimeout(&e, ms) && Handle(e, true)) return;
+      if (!SDL_WaitEventTimeout(&e, ms)) continue;
+      const Uint64 at = SDL_GetPerformanceCounter();
+      const bool now = Handle(e, true);
+      handled_ += SDL_GetPerformanceCounter() - at;
+      if (now) {
+        woken_ = at;
+        return;
+      }
     }
   }
 
@@ -241,7 +281,8 @@ class WindowDriver final : public FrameDriver {
   SDL_Renderer* sdl_;
   Renderer renderer_;
   int logical_w_ = 0, logical_h_ = 0;
-  bool redraw_ = false;  // the window needs its picture again, changed or not
+  bool redraw_ = false;             // the window needs its picture again, changed or not
+  Uint64 handled_ = 0, woken_ = 0;  // for the frame trace: input handling, the event that woke
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/vn/Presentation.h"
 
@@ -23,6 +24,9 @@ struct StoryCharacters {
   static void Install(plat::vn::StoryView& view);
   // The view's character builder: true when `show` named a template, now under `layer`.
   static bool Build(plat::ui::Node& layer, const plat::vn::CharacterShow& show);
+  // The view's character pictures: every part picture of the skeletons the template at `path`
+  // draws, each once (nothing for a plain picture or a broken template).
+  static std::vector<std::string> Pictures(const std::string& path);
   // The controller of the character shown as `name`, or null (not shown, or a picture).
   static SkeletonAnimController* FindController(const plat::vn::StoryView& view,
                                                 const std::string& name);

@@ -84,6 +84,7 @@ class World {
   // Told which pictures are about to be shown, by a front end that can get them ready ahead.
   using PicturePreparer = std::function<void(const std::vector<std::string>& paths)>;
   void SetPicturePreparer(PicturePreparer p) { preparer_ = std::move(p); }
+  bool PreparesPictures() const { return static_cast<bool>(preparer_); }
   void PreparePictures(const std::vector<std::string>& paths) const {
     if (preparer_ && !paths.empty()) preparer_(paths);
   }

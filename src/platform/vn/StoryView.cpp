@@ -258,7 +258,26 @@ void StoryView::HideCharacter(const std::string& name, double fade) {
 }
 
 void StoryView::PreparePictures(const std::vector<std::string>& paths) {
-  if (World* w = GetNode().GetWorld()) w->PreparePictures(paths);
+  World* w = GetNode().GetWorld();
+  // Nobody to get them ready (the headless driver): not even the characters are looked into.
+  if (!w || !w->PreparesPictures()) return;
+  if (!pictures_) {
+    w->PreparePictures(paths);
+    return;
+  }
+  // Looked into one a frame (an animated character means reading and checking his skeleton),
+  // not all in the frame that starts the label.
+  announced_.insert(announced_.end(), paths.begin(), paths.end());
+}
+
+void StoryView::Update() {
+  if (announced_.empty()) return;
+  const std::string path = std::move(announced_.front());
+  announced_.pop_front();
+  World* w = GetNode().GetWorld();
+  if (!w || !pictures_) return;
+  std::vector<std::string> parts = pictures_(path);
+  w->PreparePictures(parts.empty() ? std::vector<std::string>{path} : parts);
 }
 
 void StoryView::SetButtonsEnabled(bool enabled) {

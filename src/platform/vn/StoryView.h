@@ -8,6 +8,7 @@
 // before the view.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ class StoryView final : public ui::Behaviour, public Presentation {
   // character itself, otherwise the character is the image.
   using CharacterBuilder = std::function<bool(ui::Node& node, const CharacterShow& show)>;
   void SetCharacterBuilder(CharacterBuilder b) { builder_ = std::move(b); }
+  // The pictures a character shown from `path` is drawn with (an animated character's parts);
+  // empty when `path` is a picture itself. Lets the view announce them before the entrance.
+  using CharacterPictures = std::function<std::vector<std::string>(const std::string& path)>;
+  void SetCharacterPictures(CharacterPictures p) { pictures_ = std::move(p); }
   // The layer that shows the named character (the node named after it), or null.
   ui::Node* CharacterNode(const std::string& name) const;
 
@@ -55,6 +60,7 @@ class StoryView final : public ui::Behaviour, public Presentation {
   void HideCharacter(const std::string& name, double fade) override;
   void SetButtonsEnabled(bool enabled) override;
   void PreparePictures(const std::vector<std::string>& paths) override;
+  void Update() override;
   void SetAutoPageAdvance(bool on) override;
 
  private:
@@ -65,6 +71,8 @@ class StoryView final : public ui::Behaviour, public Presentation {
 
   ScenarioEngine* engine_ = nullptr;
   CharacterBuilder builder_;
+  CharacterPictures pictures_;
+  std::deque<std::string> announced_;  // pictures announced, not yet passed on
   ui::Image* background_ = nullptr;
   ui::Node* characters_ = nullptr;
   ui::Node* message_window_ = nullptr;

@@ -70,5 +70,21 @@ TEST(PictureDecoder, KeepsOnlyTheNewestPicturesNobodyTook) {
   }
 }
 
+TEST(PictureDecoder, KeepsNoMorePixelsThanItsBoundButTheNewestPicture) {
+  struct Case {
+    int64_t bound;  // pixels
+    size_t kept;    // newest 3 x 2 pictures of 5
+  };
+  for (const Case& c : {Case{18, 3}, Case{17, 2}, Case{6, 1}, Case{1, 1}}) {
+    PictureDecoder d(PictureDecoder::kKeep, c.bound);
+    for (int i = 0; i < 5; ++i) d.Queue(std::to_string(i), Png(i));
+    WaitPast(d, "end");
+    for (int i = 0; i < 5; ++i) {
+      const bool kept = static_cast<size_t>(i) >= 5 - c.kept;
+      EXPECT_EQ(d.Take(std::to_string(i)) != nullptr, kept) << "bound " << c.bound << ", " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Lark::test

@@ -156,6 +156,19 @@ TEST_P(RendererRepaintScaled, DrawsOnlyWhatChangedAndLeavesTheSamePixelsAsAWhole
        [&] {
          box->Transform().position = {400, 650};
        }},
+      {"two things far apart change",
+       [&] {
+         box->Transform().position = {180, 280};
+         button->Get<Image>()->color = {0.3f, 0.5f, 0.9f, 1};
+       }},
+      {"five things change at once",
+       [&] {
+         box->Get<Image>()->color = {0.1f, 0.8f, 0.1f, 1};
+         panel->Transform().position.y += 3.6f;
+         label->Get<plat::ui::Text>()->visible_chars = 9;
+         picture->Transform().position.x -= 11.5f;
+         button->Transform().position = {120, 1250};
+       }},
   };
   for (const auto& [what, change] : changes) {
     change();
@@ -170,6 +183,21 @@ TEST_P(RendererRepaintScaled, DrawsOnlyWhatChangedAndLeavesTheSamePixelsAsAWhole
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, RendererRepaintScaled, ::testing::Bool());
+
+// A line of text that changes under a character who moves is two parts, not the box round both.
+TEST_F(RendererRepaint, ChangesFarApartAreDrawnAsPartsOfTheirOwn) {
+  Screen kept(*text);
+  ASSERT_TRUE(kept.renderer) << SDL_GetError();
+  ASSERT_TRUE(kept.renderer->Repaint(world));
+  box->Transform().position.x += 4;
+  label->Get<plat::ui::Text>()->visible_chars = 3;
+  ASSERT_TRUE(kept.renderer->Repaint(world));
+  EXPECT_EQ(kept.renderer->LastRepaint().areas, 2);
+  picture->Transform().position.x += 4;
+  ASSERT_TRUE(kept.renderer->Repaint(world));
+  EXPECT_EQ(kept.renderer->LastRepaint().areas, 1);
+  EXPECT_LT(kept.renderer->LastRepaint().area_w, 200) << "the picture alone";
+}
 
 TEST_F(RendererRepaint, DrawsWholeWhenAskedOrWhenTheOutputChanges) {
   Screen kept(*text);

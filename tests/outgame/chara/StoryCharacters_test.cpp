@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "outgame/chara/SkeletonAnimController.h"
+#include "platform/res/ResourceSource.h"
 #include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Templates.h"
@@ -37,12 +42,15 @@ class StoryCharactersTest : public OutgameFixture {
     vn_.reset();
     OutgameFixture::TearDown();
   }
-  void Play(const std::string& sheet) {
+  void Load(const std::string& sheet) {
     plat::vn::ScenarioSet set;
     set.scenario_sheets.push_back(
         {"main", Tsv("Command|Arg1|Arg2|Arg3|Arg4|Text|Voice|PageCtrl|Comment\n*start\n" + sheet)});
     set.param_sheets.push_back({"Param", Tsv(kTestParams)});
     ASSERT_TRUE(vn_->LoadSet(set));
+  }
+  void Play(const std::string& sheet) {
+    Load(sheet);
     ASSERT_TRUE(vn_->JumpToLabel("start"));
     vn_->SetMessageSpeed(1);
     Frames(2);
@@ -106,6 +114,67 @@ TEST_F(StoryCharactersTest, AStoryCharacterWaitsForTheScenariosMotions) {
   ASSERT_NE(ren, nullptr);
   EXPECT_EQ(ren->Playing(AnimLayer::Eye), nullptr);
   EXPECT_EQ(ren->Playing(AnimLayer::Pose), nullptr);
+}
+
+// A label announces what it will show; an animated character is announced as the pictures of
+// his skeleton's parts, so a window can decode them before his entrance. They are looked into
+// over the frames that follow, in the label's order.
+TEST_F(StoryCharactersTest, ALabelAnnouncesItsAnimatedCharactersAsTheirPartPictures) {
+  std::vector<std::string> got;
+  world_->SetPicturePreparer(
+      [&](const std::vector<std::string>& p) { got.insert(got.end(), p.begin(), p.end()); });
+  Load(
+      "Bg|larkStory/Texture/BG/bg_story_02\n"
+      "Chara|ren|larkStory/Texture/Character/1_ren_1|left\n"
+      "Chara|mei|Images/Common/charaImg_05|right\n"
+      "|||||一\n"
+      "Chara|ren|larkStory/Texture/Character/1_ren_2|center\n"
+      "|||||二\n"
+      "End\n");
+  ASSERT_TRUE(vn_->JumpToLabel("start"));
+  EXPECT_TRUE(got.empty()) << "nothing read in the frame that starts the label";
+  Frames(6);
+  world_->SetPicturePreparer(nullptr);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "larkStory/Texture/BG/bg_story_02") << "in the label's order";
+  for (const char* in : {"Images/Common/charaImg_05",
+                         // Every skin's parts: a motion can change the skin.
+                         "larkStory/Texture/Character/chara01/eye_open",
+                         "larkStory/Texture/Character/chara01/head_dark"}) {
+    EXPECT_NE(std::find(got.begin(), got.end(), in), got.end()) << in;
+  }
+  for (const char* out :
+       {"larkStory/Texture/Character/1_ren_1", "larkStory/Texture/Character/1_ren_2"}) {
+    EXPECT_EQ(std::find(got.begin(), got.end(), out), got.end()) << "a template is no picture";
+  }
+  // Both templates draw the same skeleton: its parts, each a picture, and nothing else.
+  const auto parts = StoryCharacters::Pictures("larkStory/Texture/Character/1_ren_1");
+  EXPECT_EQ(std::set<std::string>(parts.begin(), parts.end()).size(), parts.size()) << "each once";
+  std::set<std::string> want(parts.begin(), parts.end());
+  want.insert({"larkStory/Texture/BG/bg_story_02", "Images/Common/charaImg_05"});
+  EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), want);
+  for (const auto& part : parts) {
+    EXPECT_TRUE(plat::res::Load(part, plat::res::AssetType::Image)) << part;
+  }
+}
+
+TEST_F(StoryCharactersTest, OnlyATemplateHasPartPictures) {
+  EXPECT_FALSE(StoryCharacters::Pictures("larkStory/Texture/Character/4_yuu_1").empty());
+  EXPECT_TRUE(StoryCharacters::Pictures("Images/Common/charaImg_05").empty()) << "a picture";
+  EXPECT_TRUE(StoryCharacters::Pictures("larkStory/Texture/Character/nobody").empty());
+}
+
+// Nobody gets pictures ready (the headless driver): the characters are not even looked into.
+TEST_F(StoryCharactersTest, WithoutAFrontEndThatPreparesPicturesNothingIsLookedUp) {
+  int asked = 0;
+  view_->SetCharacterPictures([&](const std::string&) {
+    ++asked;
+    return std::vector<std::string>{};
+  });
+  Play("Chara|ren|larkStory/Texture/Character/1_ren_1|left\n|||||一\nEnd\n");
+  Frames(4);
+  EXPECT_EQ(asked, 0);
+  EXPECT_NE(StoryCharacters::FindController(*view_, "ren"), nullptr);
 }
 
 }  // namespace
