@@ -17,7 +17,9 @@ void KTUserIDManager::SetUserID(const std::string& id) {
 }
 
 void KTUserIDManager::InitUserID() {
-  if (!UserID().empty()) return;
+  // Not UserID(): its empty default would cost a first start one more write (and flush) of the
+  // key-value file just before the new ID's.
+  if (!LarkStoreParam::PeekUserID().empty()) return;
   if (!LarkStoreParam::UserIDReadable()) {
     plat::log::Error("the stored user ID does not open; it is kept and no new one is made");
     return;

@@ -41,6 +41,10 @@ std::string LarkStoreParam::UserID() {
   return "";
 }
 
+std::string LarkStoreParam::PeekUserID() {
+  return SecureStoreUtility::Store().GetString(UserIDKey()).value_or("");
+}
+
 bool LarkStoreParam::UserIDReadable() {
   std::string key = UserIDKey();
   auto store = SecureStoreUtility::Store();

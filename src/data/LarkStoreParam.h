@@ -19,6 +19,8 @@ class LarkStoreParam {
   static std::string UserIDKey();
 
   static std::string UserID();  // created empty on the first read
+  // The stored ID, or "" without creating the entry.
+  static std::string PeekUserID();
   // False when the entry exists but does not open (another build's password): it is kept.
   static bool UserIDReadable();
   static void SetUserID(const std::string& v);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/LarkStoreParam.h"
 #include "support/DataFixture.h"
 
 namespace Lark::test {
@@ -30,6 +31,14 @@ TEST_F(KTUserIDManagerTest, UserIdIsMadeOnceAndStoredEncrypted) {
   all << again.rdbuf();
   EXPECT_EQ(all.str().find(id), std::string::npos);  // never in the clear
   EXPECT_EQ(Lark::KTUserIDManager::UserIDKey().rfind("mFUrM?encrypt=true&password=", 0), 0u);
+}
+
+// A first start makes the ID straight away, without a read before it.
+TEST_F(KTUserIDManagerTest, AFirstStartMakesTheIdWithoutAnEarlierRead) {
+  Lark::KTUserIDManager::InitUserID();
+  const std::string id = Lark::LarkStoreParam::PeekUserID();
+  EXPECT_EQ(id.size(), 12u);
+  EXPECT_EQ(Lark::KTUserIDManager::UserID(), id);
 }
 
 }  // namespace
