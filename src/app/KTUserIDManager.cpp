@@ -27,4 +27,14 @@ void KTUserIDManager::InitUserID() {
   SetUserID(KTUtil::GenerateUserID(UserIDLength));
 }
 
+plat::Routine KTUserIDManager::InitUserIDAsync() {
+  if (!LarkStoreParam::PeekUserID().empty()) co_return;
+  if (!LarkStoreParam::UserIDReadable()) {
+    plat::log::Error("the stored user ID does not open; it is kept and no new one is made");
+    co_return;
+  }
+  auto write = LarkStoreParam::SetUserIDAsync(KTUtil::GenerateUserID(UserIDLength));
+  co_await write;
+}
+
 }  // namespace Lark

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/Routine.h"
+
 namespace Lark {
 
 class LarkStoreParam {
@@ -24,6 +26,8 @@ class LarkStoreParam {
   // False when the entry exists but does not open (another build's password): it is kept.
   static bool UserIDReadable();
   static void SetUserID(const std::string& v);
+  // SetUserID with the write (and its flushes) on a worker; the routine ends once it landed.
+  static plat::Routine SetUserIDAsync(std::string v);
   static bool IsAgreedTerms();
   static void SetIsAgreedTerms(bool v);
   static int TutorialPhase();
