@@ -1,6 +1,11 @@
 # Common flags for every target of ours.
 add_library(lark_options INTERFACE)
 target_compile_options(lark_options INTERFACE -Wall -Wextra)
+# GCC 12 at -O2 warns about its own std::string (a false -Wrestrict where operator+ is inlined).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(lark_options INTERFACE -Wno-restrict)
+endif()
 if(LARK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "LARK_FUZZ needs clang (libFuzzer); configure with -DCMAKE_CXX_COMPILER=clang++")
