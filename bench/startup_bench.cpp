@@ -4,6 +4,11 @@
 // and 500,000 rows against a bare loop writing the same 15 tables and against the sqlcipher
 // shell on the same keyed database; and process start to the title, headless, over a data
 // directory from an earlier start.
+//
+// --disk-load[=N]: N writers (default 2) append and fsync a file beside the data directory for
+// the whole of each measured start, as other builds on the same disk would; a probe fsyncs
+// 4 KiB every 100 ms meanwhile (with or without the load) and its median is reported.
+// --trace-frames=MS prints each start-up frame longer than MS with the time of its phases.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,11 +17,13 @@
 
 #include <fcntl.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "app/KTGameManager.h"
@@ -26,6 +33,7 @@
 #include "data/master/KTParseManager.h"
 #include "data/master/MasterArchive.h"
 #include "game/StoryDefs.h"
+#include "platform/core/Activity.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/ui/Components.h"
@@ -59,6 +67,80 @@ double Max(const std::vector<double>& v) {
 double Since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
+
+int g_disk_writers = 0;      // --disk-load
+double g_trace_frames = -1;  // --trace-frames, in seconds
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// While alive: the writers (when asked for) and the fsync probe, in `dir`.
+class DiskLoad {
+ public:
+  explicit DiskLoad(const std::string& dir) {
+    for (int i = 0; i < g_disk_writers; ++i)
+      threads_.emplace_back([this, path = dir + "/disk-load-" + std::to_string(i)](
+                                std::stop_token stop) { Write(stop, path); });
+    // The start meets the load at its height, not while it builds up.
+    if (g_disk_writers > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    threads_.emplace_back(
+        [this, path = dir + "/disk-probe"](std::stop_token stop) { Probe(stop, path); });
+  }
+  ~DiskLoad() {
+    for (auto& t : threads_) t.request_stop();
+    threads_.clear();
+  }
+  std::vector<double> ProbeSeconds() {
+    std::lock_guard lock(mutex_);
+    return probes_;
+  }
+
+ private:
+  // Appends (new blocks, so each fsync commits the journal) up to 64 MiB, then starts over.
+  static void Write(std::stop_token stop, const std::string& path) {
+    std::vector<char> chunk(4 << 20);
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    size_t size = 0;
+    while (!stop.stop_requested()) {
+      if (size >= (64u << 20)) {
+        if (::ftruncate(fd, 0) != 0) break;
+        ::lseek(fd, 0, SEEK_SET);
+        size = 0;
+      }
+      if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+      size += chunk.size();
+      ::fsync(fd);
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  void Probe(std::stop_token stop, const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    std::vector<char> page(4096, 'p');
+    for (int n = 0; !stop.stop_requested(); ++n) {
+      if (n % 256 == 0 && ::ftruncate(fd, 0) == 0) ::lseek(fd, 0, SEEK_SET);
+      auto t = Clock::now();
+      if (::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) break;
+      ::fsync(fd);
+      {
+        std::lock_guard lock(mutex_);
+        probes_.push_back(Since(t));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  std::mutex mutex_;
+  std::vector<double> probes_;
+  std::vector<std::jthread> threads_;
+};
 
 int RowsOf(int table, int total) {
   return total / kTables + (table < total % kTables ? 1 : 0);
@@ -101,16 +183,57 @@ void AddGeneratedTables(Lark::test::StartupFixture& f, int total = kRows) {
   f.Publish();
 }
 
+// With --trace-frames: when each phase of a frame ended, to name what a long frame spent.
+class PhaseTrace {
+ public:
+  explicit PhaseTrace(plat::Engine& e) {
+    if (g_trace_frames < 0) return;
+    for (int p = 0; p <= static_cast<int>(plat::Phase::Render); ++p)
+      subs_.push_back(
+          e.OnPhase(static_cast<plat::Phase>(p), [this, p] { ends_[p] = Clock::now(); }));
+  }
+  void Print(const char* what, int64_t frame, Clock::time_point start, double seconds) {
+    if (g_trace_frames < 0 || seconds < g_trace_frames) return;
+    static const char* names[] = {"input",  "queue",   "net",  "timers",   "routines", "update",
+                                  "tweens", "animate", "late", "endframe", "render"};
+    // The wall clock of its start, to line it up with an strace -tt of the same run.
+    auto wall = std::chrono::system_clock::now().time_since_epoch() -
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    Since(start) * std::chrono::seconds(1));
+    long long us = std::chrono::duration_cast<std::chrono::microseconds>(wall).count();
+    std::fprintf(stderr, "  %s frame %lld at %02lld:%02lld.%06lld: %.1f ms:", what,
+                 static_cast<long long>(frame), us / 60000000 % 60, us / 1000000 % 60, us % 1000000,
+                 seconds * 1000);
+    auto last = start;
+    for (int p = 0; p < kPhases; ++p) {
+      double ms = std::chrono::duration<double>(ends_[p] - last).count() * 1000;
+      if (ms >= 1) std::fprintf(stderr, " %s %.1f", names[p], ms);
+      last = ends_[p];
+    }
+    double rest = seconds * 1000 - std::chrono::duration<double>(last - start).count() * 1000;
+    if (rest >= 1) std::fprintf(stderr, " after-render %.1f", rest);
+    std::fprintf(stderr, "\n");
+  }
+
+ private:
+  static constexpr int kPhases = static_cast<int>(plat::Phase::Render) + 1;
+  Clock::time_point ends_[kPhases];
+  std::vector<plat::Subscription> subs_;
+};
+
 // Frames run without sleeping; records the longest.
 struct FramePump {
   double longest = 0;
+  const char* name = "";
   bool Run(Lark::test::StartupFixture& f, const std::function<bool()>& done, double limit = 120) {
     auto start = Clock::now();
+    PhaseTrace trace(f.GetEngine());
     while (!done()) {
       if (Since(start) > limit) return false;
       auto t = Clock::now();
       f.GetEngine().Step(f.GetEngine().FrameDuration());
       longest = std::max(longest, Since(t));
+      trace.Print(name, f.GetEngine().FrameCount(), t, Since(t));
     }
     return true;
   }
@@ -174,7 +297,7 @@ bool OneStart(Lark::test::StartupFixture& f, Phases& p) {
   auto t = Clock::now();
   f.Launch();
   p.launch = Since(t);
-  FramePump title;
+  FramePump title{0, "title"};
   bool ok = title.Run(
       f, [&] { return Visible(f, "tapToStart") || Visible(f, "startButton"); }, 20);
   if (ok && Visible(f, "startButton")) {
@@ -185,7 +308,7 @@ bool OneStart(Lark::test::StartupFixture& f, Phases& p) {
   p.title = title.longest;
   if (!ok) return false;
   Lark::LarkStoreParam::SetTutorialPhase(Lark::ToInt(Lark::TutorialPhase::Finish));
-  FramePump start;
+  FramePump start{0, "start"};
   ok = PressTimed(f, start, "tapToStart") &&
        start.Run(f, [&] { return f.World().Scenes().Current() == "Outgame" && f.Initialized(); });
   p.start = start.longest;
@@ -197,13 +320,32 @@ void StartupFrames(benchmark::State& state, bool generated, bool warm) {
   Lark::test::StartupFixture f;
   if (generated) AddGeneratedTables(f);
   Phases worst;
+  std::vector<double> probes;
+  // What a start left to workers ends with its process, before the next one starts.
+  bool launched = false;
+  auto settle = [&] {
+    if (launched)
+      FramePump{0, "settle"}.Run(
+          f, [] { return plat::activity::Pending() == 0; }, 5);
+  };
   for (auto _ : state) {
     state.PauseTiming();
+    settle();
     std::filesystem::remove_all(f.DataDir());
     Phases p;
-    if (warm && !OneStart(f, p)) state.SkipWithError("no first start");
-    state.ResumeTiming();
-    if (!OneStart(f, p)) state.SkipWithError("no start-up");
+    if (warm && !(launched = OneStart(f, p))) state.SkipWithError("no first start");
+    settle();
+    {
+      DiskLoad load(std::filesystem::path(f.DataDir()).parent_path().string());
+      state.ResumeTiming();
+      if (g_trace_frames >= 0)
+        std::fprintf(stderr, "%s start, %s master\n", warm ? "warm" : "first",
+                     generated ? "100k" : "sample");
+      if (!OneStart(f, p)) state.SkipWithError("no start-up");
+      launched = true;
+      auto seen = load.ProbeSeconds();
+      probes.insert(probes.end(), seen.begin(), seen.end());
+    }
     worst.launch = std::max(worst.launch, p.launch);
     worst.title = std::max(worst.title, p.title);
     worst.start = std::max(worst.start, p.start);
@@ -211,6 +353,7 @@ void StartupFrames(benchmark::State& state, bool generated, bool warm) {
   state.counters["launch_ms"] = worst.launch * 1000;
   state.counters["title_longest_frame_ms"] = worst.title * 1000;
   state.counters["start_longest_frame_ms"] = worst.start * 1000;
+  state.counters["probe_fsync_ms"] = Median(probes) * 1000;
 }
 
 void BM_StartupFrames_First_SampleMaster(benchmark::State& s) {
@@ -553,4 +696,23 @@ LARK_FIVE_RUNS(BM_UnzipParseWriteOnMain_Generated500k);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Our own options first; the rest are the benchmark library's.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--disk-load")
+      g_disk_writers = 2;
+    else if (a.rfind("--disk-load=", 0) == 0)
+      g_disk_writers = std::max(1, std::atoi(a.c_str() + 12));
+    else if (a.rfind("--trace-frames=", 0) == 0)
+      g_trace_frames = std::atof(a.c_str() + 15) / 1000;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

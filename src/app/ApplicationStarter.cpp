@@ -106,10 +106,14 @@ plat::Routine ApplicationStarter::Boot() {
         [] { plat::log::Warn("boot: the built-in bundles are not available"); });
     co_await init;
   }
+  // The player's ID, made at the first start, before the title shows it.
+  {
+    auto id = KTUserIDManager::InitUserIDAsync();
+    co_await id;
+  }
   // 3. One frame of preparations.
   AssetBundleResourcesBuiltIn::I().UnloadAll(false);
   KM::I().ShouldReboot = false;
-  KTUserIDManager::InitUserID();
   OutgameScreenHolder::CurrentScreen() = OutgameScreenDef::Home;
   _state = InitState::ReadyToInit;
   if (auto* e = GetEngine()) e->SetTargetFrameRate(60);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/Routine.h"
+
 namespace Lark {
 
 class KTUserIDManager {
@@ -13,6 +15,8 @@ class KTUserIDManager {
   static void SetUserID(const std::string& id);
   // Stores a new ID when none is stored yet.
   static void InitUserID();
+  // The same, the write on a worker while frames go on.
+  static plat::Routine InitUserIDAsync();
 };
 
 }  // namespace Lark

@@ -232,14 +232,25 @@ plat::Routine KTDataManager::CopyDataFile(bool* ok) {
   }
   const auto to = std::filesystem::path(data_dir_) / SecureStoreUtility::kDataFileName;
   // Only a changed file is written, through the atomic writer: a full disk keeps the good copy
-  // and with it the database key.
-  if (plat::res::ReadFile(to.string()) != bytes) {
-    if (auto w = plat::os::WriteFileAtomically(to.string(), *bytes); !w) {
-      plat::log::Error("the packaged data file could not be copied: " + w.error());
-      co_return;
+  // and with it the database key. Its flushes wait on a worker, not in the frame: nothing reads
+  // the file before this routine ends.
+  auto copy = [to = to.string(), bytes = std::move(*bytes)]() -> plat::Result<void> {
+    if (plat::res::ReadFile(to) == bytes) {
+      plat::os::KeepPrivate(to);
+      return {};
     }
+    return plat::os::WriteFileAtomically(to, bytes);
+  };
+  plat::Result<void> wrote;
+  if (auto* engine = plat::Engine::Current()) {
+    auto pending = engine->Workers().Run(std::move(copy));  // named: see the built-in bundles
+    wrote = co_await pending;
   } else {
-    plat::os::KeepPrivate(to.string());
+    wrote = copy();
+  }
+  if (!wrote) {
+    plat::log::Error("the packaged data file could not be copied: " + wrote.error());
+    co_return;
   }
   if (ok) *ok = true;
   co_await plat::NextFrame();

@@ -2,7 +2,9 @@
 
 #include "common/GlobalParam.h"
 #include "data/SecureStoreUtility.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerPool.h"
 
 namespace Lark {
 namespace {
@@ -41,6 +43,10 @@ std::string LarkStoreParam::UserID() {
   return "";
 }
 
+std::string LarkStoreParam::PeekUserID() {
+  return SecureStoreUtility::Store().GetString(UserIDKey()).value_or("");
+}
+
 bool LarkStoreParam::UserIDReadable() {
   std::string key = UserIDKey();
   auto store = SecureStoreUtility::Store();
@@ -49,6 +55,20 @@ bool LarkStoreParam::UserIDReadable() {
 
 void LarkStoreParam::SetUserID(const std::string& v) {
   Check(SecureStoreUtility::Store().SetString(UserIDKey(), v));
+}
+
+plat::Routine LarkStoreParam::SetUserIDAsync(std::string v) {
+  auto* engine = plat::Engine::Current();
+  if (!engine) {
+    SetUserID(v);
+    co_return;
+  }
+  auto write = [store = SecureStoreUtility::Store(), key = UserIDKey(), v]() mutable {
+    return store.SetString(key, v);
+  };
+  auto pending = engine->Workers().Run(std::move(write));  // named: GCC 12 and temporaries
+  plat::Result<void> wrote = co_await pending;
+  Check(wrote);
 }
 
 bool LarkStoreParam::IsAgreedTerms() {

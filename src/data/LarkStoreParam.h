@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/Routine.h"
+
 namespace Lark {
 
 class LarkStoreParam {
@@ -19,9 +21,13 @@ class LarkStoreParam {
   static std::string UserIDKey();
 
   static std::string UserID();  // created empty on the first read
+  // The stored ID, or "" without creating the entry.
+  static std::string PeekUserID();
   // False when the entry exists but does not open (another build's password): it is kept.
   static bool UserIDReadable();
   static void SetUserID(const std::string& v);
+  // SetUserID with the write (and its flushes) on a worker; the routine ends once it landed.
+  static plat::Routine SetUserIDAsync(std::string v);
   static bool IsAgreedTerms();
   static void SetIsAgreedTerms(bool v);
   static int TutorialPhase();

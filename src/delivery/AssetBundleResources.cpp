@@ -1,6 +1,9 @@
 #include "delivery/AssetBundleResources.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "common/SingletonRegistry.h"
 #include "delivery/ABLogger.h"
@@ -13,6 +16,7 @@
 #include "delivery/agent/MD5Manifest.h"
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
@@ -26,6 +30,48 @@ struct DlHolder {
 struct BuiltInHolder {
   std::unique_ptr<AssetBundleResourcesBuiltIn> p;
 };
+// The copies of built-in bundles into storage still being written on a worker, by target.
+struct StorageCopies {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::set<std::string> pending;
+};
+struct CopiesHolder {
+  std::shared_ptr<StorageCopies> p = std::make_shared<StorageCopies>();
+};
+std::shared_ptr<StorageCopies> Copies() {
+  return SingletonRegistry::Get().Slot<CopiesHolder>().p;
+}
+// The stored copy is only a cache of the package's file: a file that took its place meanwhile
+// (a download of the same name) wins, and a failed copy is made again at the next load.
+plat::Result<bool> CopyIntoStorage(const std::string& file, const plat::res::Bytes& bytes) {
+  return halcyon::AssetBundleAgent::RuntimeUtil::WriteFileUnlessPresent(file, bytes);
+}
+void CopyLater(const std::string& name, const std::string& file, plat::res::Bytes bytes) {
+  auto finish = [name](const plat::Result<bool>& r) {
+    if (!r)
+      ABLogger::LogWarning("the built-in bundle " + name +
+                           " could not be copied into storage: " + r.error());
+  };
+  auto* engine = plat::Engine::Current();
+  auto copies = Copies();
+  {
+    std::lock_guard lock(copies->mutex);
+    if (!engine || !copies->pending.insert(file).second) {
+      if (!engine) finish(CopyIntoStorage(file, bytes));
+      return;
+    }
+  }
+  // Its flushes would hold the frame for as long as the disk is busy.
+  engine->Workers().Run([copies, file, finish, bytes = std::move(bytes)] {
+    auto r = CopyIntoStorage(file, bytes);
+    if (!r) plat::MainThread::Post([finish, r] { finish(r); });
+    std::lock_guard lock(copies->mutex);
+    copies->pending.erase(file);
+    copies->done.notify_all();
+    return true;
+  });
+}
 std::unique_ptr<AssetBundleResources>& DlSlot() {
   return SingletonRegistry::Get().Slot<DlHolder>().p;
 }
@@ -69,11 +115,18 @@ void AssetBundleResourcesBuiltIn::Reset() {
   BuiltInSlot().reset();
 }
 
+void AssetBundleResourcesBuiltIn::WaitForStorageCopies() {
+  auto copies = Copies();
+  std::unique_lock lock(copies->mutex);
+  copies->done.wait(lock, [&] { return copies->pending.empty(); });
+}
+
 plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
   // Run at every boot, before anything downloads: what a killed download or copy left in the
   // bundle storage goes (the received parts of cut-off downloads stay for the next try). A
   // bundle the complete set lists keeps its place even when its name ends in ".tmp".
   const std::string root = AssetBundleDefine::StorageRootPath();
+  WaitForStorageCopies();  // their temporaries are not stale
   std::map<std::string, std::string> listed;
   if (auto md5 = plat::res::ReadFile(AssetBundleDefine::LocalMD5ManifestPath()))
     listed = halcyon::AssetBundleAgent::ParseLocalMD5Manifest(*md5);
@@ -130,9 +183,7 @@ std::shared_ptr<plat::res::Bundle> AssetBundleResourcesBuiltIn::LoadAssetBundleF
     if (on_failed) on_failed();
     return nullptr;
   }
-  if (auto w = halcyon::AssetBundleAgent::RuntimeUtil::WriteFileAtomically(file, *packaged); !w)
-    ABLogger::LogWarning("the built-in bundle " + name +
-                         " could not be copied into storage: " + w.error());
+  CopyLater(name, file, std::move(*packaged));
   return bundle;
 }
 

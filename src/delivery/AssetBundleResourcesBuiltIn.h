@@ -16,6 +16,8 @@ class AssetBundleResourcesBuiltIn : public BundleLoader {
   plat::Routine Initialize(OnFailed on_failed = {});
   std::shared_ptr<plat::res::Bundle> LoadAssetBundleFromStorage(
       const std::string& name, const OnFailed& on_failed = {}) override;
+  // The copies into storage are written on a worker; this waits for those under way.
+  static void WaitForStorageCopies();
 
  private:
   AssetBundleResourcesBuiltIn() : BundleLoader("AssetBundleBuiltIn") {}

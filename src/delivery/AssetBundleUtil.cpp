@@ -5,6 +5,7 @@
 #include "delivery/ABLogger.h"
 #include "delivery/AssetBundleDefine.h"
 #include "delivery/AssetBundleResources.h"
+#include "delivery/AssetBundleResourcesBuiltIn.h"
 #include "delivery/AssetBundleUtilBuiltIn.h"
 #include "delivery/DeliveryHost.h"
 #include "delivery/HogeUtil.h"
@@ -91,6 +92,7 @@ void AssetBundleUtil::OnFinishedTopDownload(const std::string& downloaded_versio
 }
 
 void AssetBundleUtil::DeleteLocalCache() {
+  AssetBundleResourcesBuiltIn::WaitForStorageCopies();  // none lands in the emptied folder
   agent::RuntimeUtil::DeleteLocalCache();
 }
 

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/LarkStoreParam.h"
+#include "platform/core/RoutineRunner.h"
 #include "support/DataFixture.h"
+#include "support/LoopbackServer.h"
 
 namespace Lark::test {
 namespace {
@@ -30,6 +33,29 @@ TEST_F(KTUserIDManagerTest, UserIdIsMadeOnceAndStoredEncrypted) {
   all << again.rdbuf();
   EXPECT_EQ(all.str().find(id), std::string::npos);  // never in the clear
   EXPECT_EQ(Lark::KTUserIDManager::UserIDKey().rfind("mFUrM?encrypt=true&password=", 0), 0u);
+}
+
+// A first start makes the ID straight away, without a read before it.
+TEST_F(KTUserIDManagerTest, AFirstStartMakesTheIdWithoutAnEarlierRead) {
+  Lark::KTUserIDManager::InitUserID();
+  const std::string id = Lark::LarkStoreParam::PeekUserID();
+  EXPECT_EQ(id.size(), 12u);
+  EXPECT_EQ(Lark::KTUserIDManager::UserID(), id);
+}
+
+// The start-up writes the ID on a worker; a main-thread write of the same file meanwhile (the
+// terms accepted) loses nothing, and the ID made is kept.
+TEST_F(KTUserIDManagerTest, TheIdWrittenOnAWorkerAndAMainThreadWriteMeanwhileBothStay) {
+  plat::RoutineRunner runner;
+  runner.Start(Lark::KTUserIDManager::InitUserIDAsync());
+  Lark::LarkStoreParam::SetIsAgreedTerms(true);
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return runner.Count() == 0; }));
+  const std::string id = Lark::LarkStoreParam::PeekUserID();
+  EXPECT_EQ(id.size(), 12u);
+  EXPECT_TRUE(Lark::LarkStoreParam::IsAgreedTerms());
+  runner.Start(Lark::KTUserIDManager::InitUserIDAsync());
+  ASSERT_TRUE(Lark::test::PumpUntil([&] { return runner.Count() == 0; }));
+  EXPECT_EQ(Lark::KTUserIDManager::UserID(), id);
 }
 
 }  // namespace

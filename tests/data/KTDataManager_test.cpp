@@ -29,6 +29,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 #include "support/DataFixture.h"
+#include "support/LoopbackServer.h"
 #include "support/Processes.h"
 #include "support/SqlProbe.h"
 #include "support/TestDevice.h"
@@ -56,7 +57,8 @@ class DataFiles : public DataFixture {
     bool ok = false;
     plat::RoutineRunner runner;
     runner.Start(KD::I().CopyDataFile(&ok));
-    for (int i = 0; i < 10 && runner.Count() > 0; ++i) Frame();
+    // The file is written on a worker while frames go on.
+    EXPECT_TRUE(Lark::test::PumpUntil([&] { return runner.Count() == 0; }));
     return ok;
   }
   // The last number the writer child saw committed.

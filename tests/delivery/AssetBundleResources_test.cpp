@@ -12,10 +12,12 @@
 #include "delivery/HogeUtil.h"
 #include "delivery/KTResourceCommon.h"
 #include "delivery/agent/Define.h"
+#include "delivery/agent/RuntimeUtil.h"
 #include "lark/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RoutineRunner.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
 #include "platform/ui/Node.h"
 #include "support/LoopbackServer.h"
@@ -145,6 +147,7 @@ TEST_F(BundleResourcesTest, EachLoadTypeAndTheFallback) {
   EXPECT_EQ(Str(KTResourceCommon::LoadStoryBg("bg_story_02", AssetLoadType::Builtin)),
             "downloaded bg2");
   // The built-in bundle was copied into storage on first use.
+  Lark::AssetBundleResourcesBuiltIn::WaitForStorageCopies();
   EXPECT_TRUE(fs::exists(Lark::AssetBundleDefine::StorageRootPath() + "images/launch/logo__ktd"));
 }
 
@@ -242,6 +245,7 @@ TEST_F(BundleResourcesTest, DamagedBuiltInBundleFallsBackAndIsNotKept) {
       KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge", AssetLoadType::BuiltInEncrypt, root);
   ASSERT_TRUE(mended.ok()) << mended.error();
   EXPECT_EQ((*mended)->Name(), "Badge");
+  Lark::AssetBundleResourcesBuiltIn::WaitForStorageCopies();
   EXPECT_TRUE(fs::exists(Lark::AssetBundleDefine::StorageRootPath() + name));
 }
 
@@ -260,6 +264,7 @@ TEST_F(BundleResourcesTest, BuiltInBundleIsStoredAsPackagedAndADamagedCopyIsRepa
     plat::ui::Node root("root");
     auto badge = KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge",
                                                      AssetLoadType::BuiltInEncrypt, root);
+    Lark::AssetBundleResourcesBuiltIn::WaitForStorageCopies();  // copied on a worker
     return badge.ok() ? (*badge)->Name() : badge.error();
   };
   ASSERT_EQ(load(), "Badge");
@@ -280,6 +285,65 @@ TEST_F(BundleResourcesTest, BuiltInBundleIsStoredAsPackagedAndADamagedCopyIsRepa
     EXPECT_EQ(load(), "Badge");
     EXPECT_EQ(plat::res::ReadFile(stored), package_bytes);
   }
+}
+
+// The copy into storage is written off the frame: the load answers from the package's bytes, the
+// copy lands later, never over a file that took its place meanwhile (a download of the same
+// name wins), and a copy that cannot be written is logged on the main thread and made again at
+// the next load.
+TEST_F(BundleResourcesTest, BuiltInCopyLandsLaterNeverOverAnotherFileAndAFailureIsLogged) {
+  KTResourceCommon::InstallAsEngineLoader();
+  InitBuiltIn();
+  const std::string name = "prefabs/ui/badge__ktd";
+  const std::string stored = Lark::AssetBundleDefine::StorageRootPath() + name;
+  const auto package_bytes =
+      *plat::res::ReadFile(Lark::AssetBundleDefine::BuiltInRootPath() + name);
+  std::vector<std::string> warnings;
+  plat::log::SetSink([&](plat::log::Level level, std::string_view text) {
+    if (level == plat::log::Level::Warn) warnings.emplace_back(text);
+  });
+  auto load = [&] {
+    Lark::AssetBundleResourcesBuiltIn::I().UnloadAll(false);
+    plat::ui::Node root("root");
+    auto badge = KTResourceCommon::InstantiatePrefab("Prefabs/UI/Badge",
+                                                     AssetLoadType::BuiltInEncrypt, root);
+    return badge.ok() ? (*badge)->Name() : badge.error();
+  };
+  auto leftovers = [&] {
+    int n = 0;
+    for (auto& e : fs::recursive_directory_iterator(Lark::AssetBundleDefine::StorageRootPath()))
+      n += e.path().string().ends_with(".tmp");
+    return n;
+  };
+
+  plat::os::SimulateWriteErrorForTesting(ENOSPC);
+  EXPECT_EQ(load(), "Badge");
+  Lark::AssetBundleResourcesBuiltIn::WaitForStorageCopies();
+  plat::os::SimulateWriteErrorForTesting(0);
+  EXPECT_FALSE(fs::exists(stored));
+  EXPECT_TRUE(warnings.empty());  // reported on the main thread, at its next frame
+  engine_.StepFrames(1);
+  ASSERT_EQ(warnings.size(), 2u);  // the view's bundle and its picture's
+  for (const auto& w : warnings)
+    EXPECT_NE(w.find("could not be copied into storage"), std::string::npos) << w;
+  EXPECT_TRUE(plat::os::TakeStorageFull());
+
+  // The next load copies it again; what a download put there first stays.
+  EXPECT_EQ(load(), "Badge");
+  Lark::AssetBundleResourcesBuiltIn::WaitForStorageCopies();
+  EXPECT_EQ(plat::res::ReadFile(stored), package_bytes);
+  EXPECT_EQ(
+      halcyon::AssetBundleAgent::RuntimeUtil::WriteFileUnlessPresent(stored, {'d', 'l'}).value(),
+      false);
+  EXPECT_EQ(plat::res::ReadFile(stored), package_bytes);
+  fs::remove(stored);
+  EXPECT_TRUE(
+      halcyon::AssetBundleAgent::RuntimeUtil::WriteFileUnlessPresent(stored, {'d', 'l'}).value());
+  EXPECT_EQ(Str(plat::res::ReadFile(stored)), "dl");
+  EXPECT_EQ(leftovers(), 0);
+  engine_.StepFrames(1);
+  plat::log::SetSink(nullptr);
+  EXPECT_EQ(warnings.size(), 2u);
 }
 
 // What a killed download left in the bundle storage goes at the next boot; the bundles stay.

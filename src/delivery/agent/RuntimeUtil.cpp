@@ -121,6 +121,13 @@ plat::Result<void> FlushFolderOf(const std::string& path) {
   return plat::os::FlushFolderOf(path);
 }
 
+plat::Result<bool> WriteFileUnlessPresent(const std::string& path, const Bytes& bytes) {
+  const std::string tmp = TemporaryPath(path) + ".copy.tmp";
+  CreateDirectoryFromFilePath(tmp);
+  if (auto r = plat::os::WriteFileAtomically(tmp, bytes); !r) return plat::Fail(r.error());
+  return plat::os::MoveInUnlessPresent(tmp, path);
+}
+
 void DiscardTemporary(const std::string& path) {
   const std::string tmp = TemporaryPath(path);
   if (tmp == plat::os::TemporaryOf(path)) return plat::os::DiscardTemporary(path);

@@ -47,6 +47,9 @@ plat::Result<void> CommitTemporary(const std::string& path);
 // The rename only; FlushFolderOf makes it durable, once per folder.
 plat::Result<void> CommitTemporaryUnflushed(const std::string& path);
 plat::Result<void> FlushFolderOf(const std::string& path);
+// Writes `path` through a temporary no other writer uses, unless a file is there by then
+// (false): for a cache that must never replace what a download put in its place.
+plat::Result<bool> WriteFileUnlessPresent(const std::string& path, const Bytes& bytes);
 void DiscardTemporary(const std::string& path);
 // Where the received part of `target` is kept while it should become the file of that hash; a
 // changed entry never continues another version's bytes.

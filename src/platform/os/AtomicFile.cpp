@@ -193,6 +193,16 @@ Result<void> CommitTemporary(const std::string& path, FolderFlush flush) {
   return flush == FolderFlush::Now ? FlushFolderOf(path) : Result<void>{};
 }
 
+Result<bool> MoveInUnlessPresent(const std::string& from, const std::string& path) {
+  // A link never replaces its target.
+  int e = ::link(from.c_str(), path.c_str()) == 0 ? 0 : errno;
+  ::unlink(from.c_str());
+  if (e == EEXIST) return false;
+  if (e != 0) return Fail("cannot move into " + path + ": " + std::strerror(e));
+  if (auto r = FlushFolderOf(path); !r) return Fail(r.error());
+  return true;
+}
+
 Result<void> FlushFolderOf(const std::string& path) {
   if (int e = FlushFolder(path); e != 0)
     return Fail("cannot flush the folder of " + path + ": " + std::strerror(e));

@@ -66,6 +66,9 @@ Result<void> WriteTemporary(const std::string& path, const std::vector<uint8_t>&
 // that vouches for them all is written: one flush of a folder costs as much as one of a file.
 enum class FolderFlush { Now, Later };
 Result<void> CommitTemporary(const std::string& path, FolderFlush flush = FolderFlush::Now);
+// The flushed file `from` takes the name `path` unless a file has it already (false then; a
+// rename would replace it); `from` goes either way, the folder is flushed after a move.
+Result<bool> MoveInUnlessPresent(const std::string& from, const std::string& path);
 // The folder holding `path` flushed, so the renames into it are on disk.
 Result<void> FlushFolderOf(const std::string& path);
 void DiscardTemporary(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -18,6 +19,13 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
+
+// A write reads the file, changes entries and writes it whole: two at once (a worker's and the
+// main thread's) would lose one's entries.
+std::mutex& WriteLock() {
+  static std::mutex m;
+  return m;
+}
 
 constexpr std::string_view kMagic = "LARKSAVE1\n";
 
@@ -210,6 +218,7 @@ Result<void> Store::Write(const std::vector<std::pair<std::string, std::string>>
   for (const Key& k : keys) {
     if (PathOf(k) != path) return Fail("save entries of one write must share a file");
   }
+  std::lock_guard lock(WriteLock());
   Loaded f = Load(path);
   if (f.state == FileState::Damaged) {
     // Keep what we could not read for a person to look at, then start afresh.
@@ -238,6 +247,7 @@ Result<void> Store::Delete(std::string_view text) {
   auto key = ParseKey(text);
   if (!key) return Fail(key.error());
   std::string path = PathOf(*key);
+  std::lock_guard lock(WriteLock());
   Loaded f = Load(path);
   if (f.state != FileState::Good || !f.entries.contains(key->entry)) return {};
   f.entries.erase(key->entry);

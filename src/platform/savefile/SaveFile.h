@@ -6,9 +6,9 @@
 // P (PBKDF2-SHA256, derived once per process and salt; a fresh nonce at every write).
 //
 // Every write replaces the whole file through the atomic writer (platform/os/AtomicFile.h), so a
-// crash leaves either the old or the new file. A damaged or foreign file reads as if it had no
-// entries (one error logged per read) and is moved aside to "<file>.damaged" the next time an entry
-// is written into it, never silently overwritten.
+// crash leaves either the old or the new file. Writes from several threads go one at a time. A
+// damaged or foreign file reads as if it had no entries (one error logged per read) and is moved
+// aside to "<file>.damaged" the next time an entry is written into it, never silently overwritten.
 #pragma once
 
 #include <cstdint>
