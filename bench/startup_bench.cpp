@@ -82,8 +82,9 @@ class DiskLoad {
  public:
   explicit DiskLoad(const std::string& dir) {
     for (int i = 0; i < g_disk_writers; ++i)
-      threads_.emplace_back([this, path = dir + "/disk-load-" + std::to_string(i)](
-                                std::stop_token stop) { Write(stop, path); });
+      threads_.emplace_back([path = dir + "/disk-load-" + std::to_string(i)](std::stop_token stop) {
+        Write(stop, path);
+      });
     // The start meets the load at its height, not while it builds up.
     if (g_disk_writers > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     threads_.emplace_back(
