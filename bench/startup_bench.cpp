@@ -165,14 +165,12 @@ std::vector<Lark::tools::MasterSource> GeneratedTables(int total) {
                       "REAL NOT NULL"};
     const int rows = RowsOf(t, total);
     for (int r = 1; r <= rows; ++r) {
-      // Built in pieces: GCC 12's -Wrestrict misfires on one long chain of `+`.
-      std::string row = "[";
-      row += std::to_string(r) + "," + std::to_string(r % 6 + 1) + "," + std::to_string(r % 9 + 1) +
-             "," + (r % 2 ? "true" : "false");
-      row += ",\"タイトル" + std::to_string(r) + "\",\"本文のテキスト row ";
-      row += std::to_string(r) + " of table " + std::to_string(t);
-      row += "\",\"bg_story_" + std::to_string(r % 20) + "\"," + std::to_string(r * 0.25) + "]";
-      s.rows_json.push_back(std::move(row));
+      s.rows_json.push_back("[" + std::to_string(r) + "," + std::to_string(r % 6 + 1) + "," +
+                            std::to_string(r % 9 + 1) + "," + (r % 2 ? "true" : "false") +
+                            ",\"タイトル" + std::to_string(r) + "\",\"本文のテキスト row " +
+                            std::to_string(r) + " of table " + std::to_string(t) +
+                            "\",\"bg_story_" + std::to_string(r % 20) + "\"," +
+                            std::to_string(r * 0.25) + "]");
     }
     out.push_back(std::move(s));
   }
