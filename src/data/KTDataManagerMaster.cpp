@@ -19,6 +19,7 @@
 #include "data/master/KTParseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/OffFrame.h"
 #include "platform/core/RoutineRunner.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/net/HttpClient.h"
@@ -241,13 +242,8 @@ plat::Routine KTDataManager::CopyDataFile(bool* ok) {
     }
     return plat::os::WriteFileAtomically(to, bytes);
   };
-  plat::Result<void> wrote;
-  if (auto* engine = plat::Engine::Current()) {
-    auto pending = engine->Workers().Run(std::move(copy));  // named: see the built-in bundles
-    wrote = co_await pending;
-  } else {
-    wrote = copy();
-  }
+  auto pending = plat::RunOffFrame(std::move(copy));
+  plat::Result<void> wrote = co_await pending;
   if (!wrote) {
     plat::log::Error("the packaged data file could not be copied: " + wrote.error());
     co_return;

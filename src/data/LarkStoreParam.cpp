@@ -4,6 +4,7 @@
 #include "data/SecureStoreUtility.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/OffFrame.h"
 #include "platform/core/WorkerPool.h"
 
 namespace Lark {
@@ -58,15 +59,10 @@ void LarkStoreParam::SetUserID(const std::string& v) {
 }
 
 plat::Routine LarkStoreParam::SetUserIDAsync(std::string v) {
-  auto* engine = plat::Engine::Current();
-  if (!engine) {
-    SetUserID(v);
-    co_return;
-  }
   auto write = [store = SecureStoreUtility::Store(), key = UserIDKey(), v]() mutable {
     return store.SetString(key, v);
   };
-  auto pending = engine->Workers().Run(std::move(write));  // named: GCC 12 and temporaries
+  auto pending = plat::RunOffFrame(std::move(write));
   plat::Result<void> wrote = co_await pending;
   Check(wrote);
 }

@@ -17,6 +17,7 @@
 #include "delivery/agent/RuntimeUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/OffFrame.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/res/ResourceSource.h"
@@ -140,15 +141,8 @@ plat::Routine AssetBundleResourcesBuiltIn::Initialize(OnFailed on_failed) {
   LoadedABCache.emplace();
   UnloadManifestBundle();
   std::string path = AssetBundleDefine::BuiltInManifestPath();
-  std::optional<plat::res::Bytes> bytes;
-  if (auto* engine = plat::Engine::Current()) {
-    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    auto read = [path] { return plat::res::ReadFile(path); };
-    auto pending = engine->Workers().Run(read);
-    bytes = co_await pending;
-  } else {
-    bytes = plat::res::ReadFile(path);
-  }
+  auto pending = plat::RunOffFrame([path] { return plat::res::ReadFile(path); });
+  std::optional<plat::res::Bytes> bytes = co_await pending;
   if (bytes && Adopt(AssetBundleUtilBuiltIn::ExtractDecryptedAssetBundle(*bytes))) co_return;
   if (on_failed) on_failed();
 }
